@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Sets up, builds and plays the bundled demo game in a window.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+"$root/scripts/setup.sh"
+"$root/scripts/build.sh"
+cd "$root/examples"
+exec "$root/build/quv" demo "$@"

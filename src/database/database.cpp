@@ -1,0 +1,72 @@
+// The one game database of a run and its string pool.
+#include "database.h"
+
+#include <cstdlib>
+#include <cstring>
+
+game_database db;
+
+bool pool_allocate() {
+    db.pool = static_cast<unsigned char*>(std::calloc(POOL_SIZE, 1));
+    db.pool_cursor = 1;
+    return db.pool != nullptr;
+}
+
+void pool_release() {
+    std::free(db.pool);
+    db.pool = nullptr;
+}
+
+// The join rule: the terminator of the last text becomes a blank; after a
+// backslash the new text overwrites that blank (the backslash stays, to break
+// the line later), after a 0xFF marker it overwrites both marker and blank.
+text_ref pool_append(const char* text, int join) {
+    uint32_t cursor = db.pool_cursor;
+    bool joining = join == 1 && cursor > 1;
+    uint32_t blank = 0;  // where the join's blank goes
+    if (joining) {
+        blank = cursor - 1;
+        unsigned char before = db.pool[blank - 1];
+        if (before == '\\')
+            cursor -= 1;
+        else if (before == 0xFF)
+            cursor -= 2;
+    }
+    size_t length = std::strlen(text);
+    if (cursor + length >= POOL_SIZE) return 0;  // nothing changes, not even the blank
+    if (joining) db.pool[blank] = ' ';
+    std::memcpy(db.pool + cursor, text, length + 1);
+    db.pool_cursor = cursor + uint32_t(length) + 1;
+    return cursor;
+}
+
+int reset_database() {
+    db.locations.clear();
+    db.objects.clear();
+    db.messages.clear();
+    db.shows.clear();
+    std::memset(db.system_messages, 0, sizeof db.system_messages);
+    db.verbs.clear();
+    db.nouns.clear();
+    db.variables.clear();
+    db.events.clear();
+    db.actions.clear();
+    db.pool_cursor = 1;
+    if (db.pool) db.pool[0] = 0;
+
+    db.StartLocation = 1;
+    db.MaxItems = 5;
+    db.ShowExits = 1;
+    db.BgColor = 0;
+    db.FgColor = 15;
+    db.yes_letter = 'y';
+    db.no_letter = 'n';
+    std::memset(db.Prompt, 0, sizeof db.Prompt);
+    std::strcpy(db.Prompt, ">");
+    std::memset(db.ImagePath, 0, sizeof db.ImagePath);
+    std::memset(db.Title, 0, sizeof db.Title);
+    std::memset(db.StatusLine, 0, sizeof db.StatusLine);
+    db.player_location = 0;
+    db.carried_count = 0;
+    return 0;
+}

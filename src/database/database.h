@@ -1,0 +1,206 @@
+// The game database: every table, setting and piece of run-time state of the
+// one loaded game, the string pool that holds all of its texts, the lookups
+// shared by the compiler and the engine, and the compiled game file.
+//
+// Records mirror the byte layout of the compiled game file, but files are
+// always read and written field by field (see compiled_game.cpp), never by
+// dumping these structs.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+using std::size_t;
+#include <vector>
+
+// ---------------------------------------------------------------- constants
+
+constexpr int16_t LOC_CARRIED = -1;   // carried by the player
+constexpr int16_t LOC_WORN = -2;      // worn by the player
+constexpr int16_t NO_OVERRIDE = -127; // run-time field unchanged since the game started (0xFF81)
+
+constexpr uint32_t POOL_SIZE = 262144;   // the one arena every text lives in
+constexpr int DIRECTION_COUNT = 10;      // directions 1..10
+constexpr int SYSMSG_SLOTS = 32;         // system message slots 0..31 (1..31 usable)
+constexpr int LIST_TABLE_LIMIT = 32767;  // most entries a list table may hold
+constexpr int OPCODE_SLOTS = 16;         // opcodes in one statement record
+constexpr char OPCODE_UNUSED = ' ';      // an opcode slot that holds nothing
+
+// Object flag bits.
+constexpr int16_t OBJ_TAKEABLE = 1;
+constexpr int16_t OBJ_WEARABLE = 2;
+constexpr int16_t OBJ_LIGHT = 4;
+// Location flag bits.
+constexpr int16_t LOC_DARK = 1;
+
+// A text reference is the text's offset in the string pool; 0 means no text.
+// (Offset 0 is the pool's leading zero byte, which starts no text.)
+using text_ref = uint32_t;
+
+// ---------------------------------------------------------------- records
+
+struct location_record {
+    text_ref name = 0;
+    text_ref picture = 0;
+    int16_t flags = 0;
+    int16_t exits[DIRECTION_COUNT] = {};  // direction k is exits[k - 1]; 0 = no exit
+    int16_t current_exits[DIRECTION_COUNT] = {NO_OVERRIDE, NO_OVERRIDE, NO_OVERRIDE, NO_OVERRIDE,
+                                              NO_OVERRIDE, NO_OVERRIDE, NO_OVERRIDE, NO_OVERRIDE,
+                                              NO_OVERRIDE, NO_OVERRIDE};
+    int16_t light_override = 1;
+    text_ref description = 0;
+};
+
+struct object_record {
+    text_ref name = 0;  // an object without a name is not defined
+    int16_t initial_location = 0;
+    int16_t flags = 0;
+    int16_t noun = 0;
+    text_ref examine_text = 0;
+    int16_t current_location = NO_OVERRIDE;
+};
+
+struct show_record {
+    text_ref text = 0;
+    text_ref picture = 0;  // a show without a picture is never displayed
+};
+
+struct vocabulary_entry {
+    char word[8] = {};  // zero padded; exactly 8 characters have no terminator
+    int16_t number = 0;
+};
+
+struct variable_record {
+    char name[8] = {};  // zero padded; exactly 8 characters have no terminator
+    int16_t value = 0;
+};
+
+// One compiled rule line. Opcodes are signed: a negated condition holds the
+// negative of its code.
+struct statement_record {
+    char line_kind = 'o';
+    int8_t opcodes[OPCODE_SLOTS] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+                                    ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+    int16_t arg1[OPCODE_SLOTS] = {};
+    int16_t arg2[OPCODE_SLOTS] = {};
+};
+
+// ---------------------------------------------------------------- the database
+
+struct game_database {
+    // The string pool: POOL_SIZE bytes, byte 0 always zero.
+    unsigned char* pool = nullptr;
+    uint32_t pool_cursor = 1;
+
+    // Numbered tables: record n is element n; the highest number is size() - 1.
+    std::vector<location_record> locations;
+    std::vector<object_record> objects;
+    std::vector<text_ref> messages;
+    std::vector<show_record> shows;
+    // Fixed tables.
+    text_ref directions[DIRECTION_COUNT] = {};  // direction k is directions[k - 1]
+    text_ref system_messages[SYSMSG_SLOTS] = {};
+    // List tables, in definition order.
+    std::vector<vocabulary_entry> verbs;
+    std::vector<vocabulary_entry> nouns;
+    std::vector<variable_record> variables;  // slot 0 is the "^foobar^" placeholder
+    std::vector<statement_record> events;
+    std::vector<statement_record> actions;
+
+    // Settings, named after their [System] keys.
+    int16_t StartLocation = 1;
+    int16_t MaxItems = 5;
+    int16_t ShowExits = 1;
+    int16_t BgColor = 0;
+    int16_t FgColor = 15;
+    char yes_letter = 'y';
+    char no_letter = 'n';
+    char Prompt[16] = ">";
+    char ImagePath[32] = {};
+    char Title[64] = {};
+    char StatusLine[64] = {};
+
+    // Run-time state.
+    int16_t player_location = 0;
+    int16_t carried_count = 0;
+};
+
+extern game_database db;
+
+// Table counters, as the file formats and the rules speak of them.
+inline int16_t highest_location() { return int16_t(db.locations.size() - 1); }
+inline int16_t highest_object() { return int16_t(db.objects.size() - 1); }
+inline int16_t highest_message() { return int16_t(db.messages.size() - 1); }
+inline int16_t highest_show() { return int16_t(db.shows.size() - 1); }
+inline int16_t verb_count() { return int16_t(db.verbs.size()); }
+inline int16_t noun_count() { return int16_t(db.nouns.size()); }
+inline int16_t variable_count() { return int16_t(db.variables.size()); }
+inline int16_t event_count() { return int16_t(db.events.size()); }
+inline int16_t action_count() { return int16_t(db.actions.size()); }
+
+// Grows a numbered table so that number n exists; new records take their
+// defaults. Tables never shrink.
+template <class T>
+inline void grow_table(std::vector<T>& table, int n) {
+    if (n >= 0 && size_t(n) >= table.size()) table.resize(size_t(n) + 1);
+}
+
+// ---------------------------------------------------------------- string pool
+
+// Allocates the pool (zeroed); false when memory cannot be had.
+bool pool_allocate();
+void pool_release();
+// Stores text (join 0) or extends the most recently stored text (join 1).
+// Returns the new text's reference, or 0 when the pool is full (nothing changed).
+text_ref pool_append(const char* text, int join);
+// The text a reference points to; nullptr for 0.
+inline const char* pool_text(text_ref r) {
+    return r ? reinterpret_cast<const char*>(db.pool + r) : nullptr;
+}
+
+// Empties every table and puts every counter and setting back to its start
+// value. Leaves the directions table and the pool allocation alone. Returns 0.
+int reset_database();
+
+// ---------------------------------------------------------------- string helpers
+
+// Case-insensitive (A-Z only) compare of whole strings; 0 when equal, else the
+// difference of the first differing (lowered) characters as signed bytes.
+int compare_nocase(const char* a, const char* b);
+// The same over at most n characters; 0 also when the first n agree.
+int compare_nocase_n(const char* a, const char* b, int n);
+// Splits *cursor at the next separator (replaced by NUL). Returns the field, or
+// nullptr once *cursor is nullptr; *cursor becomes nullptr at the string's end.
+char* next_field(char** cursor, char separator);
+// Reads a decimal number the way the C library's atoi does.
+int read_atoi(const char* text);
+// Copies at most `size` bytes of text into a fixed name field, zero padded.
+void copy_word(char* field, const char* text, int size);
+
+// ---------------------------------------------------------------- queries
+
+int16_t find_variable(const char* word);     // slot, 0 when not found
+int16_t find_verb_number(const char* word);  // number, 0 when not found
+int16_t find_noun_number(const char* word);  // number, 0 when not found
+
+// Position of object n: current_location unless NO_OVERRIDE, then the initial
+// one. 0 (nowhere) for a number outside 0..highest_object.
+int16_t effective_location(int object);
+// Exit of location loc in direction dir (1..10); 0 outside the tables.
+int16_t effective_exit(int location, int direction);
+// Name of direction 1..10 (nullptr when unnamed or out of range).
+const char* direction_name(int direction);
+
+int is_dark(int location);  // 1 dark, 0 lit (a location outside the table is lit)
+int16_t uncount_object(int object);
+int16_t count_object(int object);
+int16_t recount_carried();
+
+// ---------------------------------------------------------------- compiled game file
+
+// Writes the whole database to a gzip file. 0 written; -1 the file could not
+// be created or a write failed (no partial file is left behind).
+int write_compiled_game(const char* file_name);
+// Fills a freshly reset database. 0 loaded; -1 not opened; -2 refused (unknown
+// magic or damaged content; nothing is loaded then).
+int read_compiled_game(const char* file_name);

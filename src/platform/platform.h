@@ -1,0 +1,121 @@
+// The platform: what the rest of the program needs of graphics, keyboard,
+// message boxes and time. Drawing goes to a software 800x600 framebuffer (or an
+// off-screen context); a window, when there is one, only shows that
+// framebuffer. Nothing above this header sees SDL.
+#pragma once
+
+#include <cstdint>
+
+// ---------------------------------------------------------------- colours and surfaces
+
+// A colour value: red + 256 * green + 65536 * blue.
+using gfx_color = uint32_t;
+
+constexpr int SCREEN_WIDTH = 800;
+constexpr int SCREEN_HEIGHT = 600;
+
+constexpr int GFX_TEXT_MODE = 0;      // back to the default text mode: the window is hidden
+constexpr int GFX_GRAPHICS_MODE = 1;  // 800x600 at 24 bits: the window is shown, all black
+
+// An off-screen drawing surface of the screen's format.
+struct gfx_context;
+
+struct gfx_font {
+    int width;                   // 8
+    int height;                  // 14
+    const unsigned char* glyphs; // 256 glyphs of `height` rows, one byte a row, bit 7 leftmost
+};
+
+struct text_style {
+    const gfx_font* font = nullptr;
+    gfx_color foreground = 0;
+    gfx_color background = 0;
+    int char_type = 0;  // one byte a character
+    int direction = 0;  // left to right
+    int alignment = 0;  // left, top
+};
+
+// Switches between the graphics screen and text mode. Graphics opens the window
+// the first time (headless runs have none). When graphics cannot be started it
+// prints "GrSetMode: %s\n" with the reason to standard error and exits with 1.
+int gfx_set_mode(int mode);
+
+gfx_color gfx_alloc_color(int red, int green, int blue);
+void gfx_query_color(gfx_color color, int* red, int* green, int* blue);
+void gfx_reset_colors();  // no effect at 24 bits
+void gfx_set_rgb_mode();  // no effect at 24 bits
+
+// Every operation draws into the current target (the screen, or the context
+// last passed to gfx_set_context) and clips to it. Corners are inclusive.
+void gfx_clear_screen(gfx_color color);  // always the screen
+void gfx_fill_box(int x1, int y1, int x2, int y2, gfx_color color);
+void gfx_draw_box(int x1, int y1, int x2, int y2, gfx_color color);
+void gfx_plot(int x, int y, gfx_color color);
+gfx_color gfx_read_pixel(int x, int y);  // 0 outside the target
+// Draws `length` bytes in 8-pixel cells from (x, y): glyph bits in the
+// foreground colour, the rest of each cell in the background colour.
+void gfx_draw_string(const char* text, int length, int x, int y, const text_style* style);
+int gfx_string_width(const gfx_font* font, const char* text, int length, int char_type);
+
+gfx_context* gfx_create_context(int width, int height);  // nullptr when it cannot be made
+void gfx_destroy_context(gfx_context* context);
+void gfx_set_context(gfx_context* context);  // nullptr = the screen
+void gfx_clear_context(gfx_color color);     // fills the current target
+// Copies source (x1, y1)-(x2, y2) to target at (x, y); nullptr = the screen.
+// Source and target may be the same surface and may overlap.
+void gfx_blit(gfx_context* target, int x, int y, gfx_context* source, int x1, int y1, int x2,
+              int y2);
+
+void gfx_set_window_title(const char* title);
+
+// The screen's pixels, row by row (800 x 600), for screenshots and tests.
+const gfx_color* gfx_screen_pixels();
+
+// The font every text is drawn in: the built-in 8x14 code page 437 glyphs, or
+// the one loaded by platform_load_font.
+const gfx_font* gfx_default_font();
+
+// ---------------------------------------------------------------- keyboard
+
+constexpr int KEY_BACKSPACE = 8;
+constexpr int KEY_ENTER = 13;
+constexpr int KEY_ESCAPE = 27;
+constexpr int KEY_UP = 328;
+constexpr int KEY_DOWN = 336;
+constexpr int KEY_CTRL_PRTSC = 370;
+constexpr int KEY_F12 = 390;
+
+// Waits for the next key and returns its code. Keys come from the queue first,
+// then (headless) from the key script or (windowed) from the window. With no
+// key to be had ever again (the script ended, or there is neither script nor
+// window) it prints "quv: the key script ended" and exits with status 2.
+int key_read();
+// Whether a key is waiting in the queue (always false for key script keys).
+int key_pressed();
+// Adds a key to the queue (at most 128 are kept; the oldest is dropped).
+void key_push(int code);
+
+// ---------------------------------------------------------------- time
+
+// Milliseconds from a monotonic clock. Headless runs and tests use a virtual
+// clock that only platform_idle advances, so pauses pass at once there.
+uint32_t clock_ms();
+// Lets up to `ms` milliseconds pass while waiting: keeps the window responsive
+// (or advances the virtual clock).
+void platform_idle(int ms);
+
+// ---------------------------------------------------------------- message boxes
+
+// A modal box with an OK button: an SDL box when started from a desktop,
+// otherwise "CAPTION: TEXT" on standard error.
+void message_box(const char* caption, const char* text);
+
+// ---------------------------------------------------------------- set-up (driver options)
+
+// Headless play: keys come from FILE ("-" = standard input), no window opens.
+// Returns 0, or -1 after printing why (an unknown {NAME}, a file not readable).
+int platform_set_key_script(const char* path);
+int platform_headless();          // 1 when playing from a key script
+void platform_set_scale(int scale);  // window scale; 0 = largest that fits
+// Loads another 8x14 PSF1 or PSF2 font. 0, or -1 after printing why.
+int platform_load_font(const char* path);

@@ -1,0 +1,68 @@
+// The string pool and its join rule.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "database/database.h"
+
+namespace {
+
+struct Pool : ::testing::Test {
+    void SetUp() override {
+        if (!db.pool) {
+            ASSERT_TRUE(pool_allocate());
+        }
+        reset_database();
+        std::memset(db.pool, 0, POOL_SIZE);
+    }
+};
+
+TEST_F(Pool, FirstTextLandsAtOffsetOneAfterReset) {
+    EXPECT_EQ(highest_location(), -1);
+    EXPECT_EQ(highest_object(), -1);
+    EXPECT_EQ(verb_count(), 0);
+    EXPECT_EQ(pool_append("hello", 0), 1u);
+    EXPECT_STREQ(pool_text(1), "hello");
+    EXPECT_EQ(db.pool_cursor, 7u);
+}
+
+TEST_F(Pool, JoinRule) {
+    struct Case {
+        const char* first;
+        const char* second;
+        const char* joined;
+    } cases[] = {
+        {"Hello", "world", "Hello world"},
+        {"Hello\\", "world", "Hello\\world"},
+        {"Hello\xFF", "world", "Helloworld"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        text_ref r = pool_append(c.first, 0);
+        pool_append(c.second, 1);
+        EXPECT_STREQ(pool_text(r), c.joined) << c.first;
+        EXPECT_EQ(db.pool_cursor, r + std::strlen(c.joined) + 1);
+    }
+}
+
+TEST_F(Pool, JoinWithEmptyPoolStoresNewText) {
+    EXPECT_EQ(pool_append("text", 1), 1u);
+    EXPECT_EQ(db.pool[0], 0);
+    EXPECT_STREQ(pool_text(1), "text");
+}
+
+TEST_F(Pool, TextEndingOnLastByteFitsOneMoreDoesNot) {
+    std::string big(POOL_SIZE - 2 - 10, 'a');
+    ASSERT_NE(pool_append(big.c_str(), 0), 0u);
+    uint32_t cursor = db.pool_cursor;  // POOL_SIZE - 10
+    std::string rest(POOL_SIZE - 1 - cursor, 'b');  // terminator lands on the last byte
+    std::string too_long = rest + "b";
+    EXPECT_EQ(pool_append(too_long.c_str(), 1), 0u);
+    EXPECT_EQ(db.pool_cursor, cursor);
+    EXPECT_EQ(db.pool[cursor - 1], 0) << "a failed join leaves the terminator";
+    EXPECT_NE(pool_append(rest.c_str(), 0), 0u);
+    EXPECT_EQ(db.pool_cursor, POOL_SIZE);
+}
+
+}  // namespace
