@@ -1,0 +1,83 @@
+// The game loop: games one after another until the player declines another,
+// and in each game the turns: events, location, command, actions.
+#include "../screen/screen.h"
+#include "engine.h"
+
+int16_t debug_mode = 0;
+char game_name[256] = {};
+
+namespace {
+
+constexpr int MSG_RESTORE_AT_START = 23;
+constexpr int MSG_PLAY_AGAIN = 26;
+constexpr int COMMAND_LIMIT = 127;
+
+// Turns until the game is over: a quit from the turn pass of the events or
+// from the actions pass. The turn pass is skipped on the first turn, after an
+// empty line or a debug query, and after a command whose result was 2 (save,
+// restore, a declined quit), so that those never cost the player a turn.
+void play_turns() {
+    bool skip_events = true;
+    char line[COMMAND_LIMIT + 1];
+    for (;;) {
+        if (!skip_events && run_events(0) == RESULT_QUIT) return;
+        show_location(db.player_location, 1);
+        line[0] = 0;
+        read_command(line, COMMAND_LIMIT);
+        line[COMMAND_LIMIT] = 0;
+        if (debug_mode && debug_command(line)) {
+            skip_events = true;
+            continue;
+        }
+        if (line[0] == 0) {
+            skip_events = true;
+            continue;
+        }
+        parsed_command command;
+        parse_command(line, &command);
+        int result = run_actions(command.verb, command.noun1, command.noun2, command.noun3);
+        if (result == RESULT_QUIT) return;
+        skip_events = result == 2;
+    }
+}
+
+}  // namespace
+
+// Expects a loaded game. Plays it, again and again while the player asks for
+// another round, then leaves the graphics screen. Returns 0.
+int play_games() {
+    setup_screen();
+    do {
+        draw_frame();
+        start_game();
+        history_reset();
+        play_turns();
+    } while (ask_yes_no(pool_text(db.system_messages[MSG_PLAY_AGAIN])));
+    end_screen();
+    return 0;
+}
+
+// Puts every run-time field back to its starting value (nothing is read
+// again), runs the begin pass of the events and offers to restore a saved
+// game. A quit in the begin pass is ignored on purpose: a game cannot end
+// before its first command. Returns 0.
+int start_game() {
+    db.player_location = db.StartLocation;
+    db.carried_count = 0;
+    for (object_record& o : db.objects) {
+        if (!o.name) {
+            o.current_location = NO_OVERRIDE;
+            continue;
+        }
+        o.current_location = o.initial_location;
+        if (o.initial_location == LOC_CARRIED || o.initial_location == LOC_WORN) ++db.carried_count;
+    }
+    for (variable_record& v : db.variables) v.value = 0;
+    for (location_record& l : db.locations) {
+        for (int16_t& exit : l.current_exits) exit = NO_OVERRIDE;
+        l.light_override = NO_OVERRIDE;
+    }
+    run_events(1);
+    if (ask_yes_no(pool_text(db.system_messages[MSG_RESTORE_AT_START]))) restore_game();
+    return 0;
+}

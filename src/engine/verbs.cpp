@@ -1,0 +1,160 @@
+// The built-in verbs: what a command means when no rule of the game ended it.
+// Each verb is one small procedure; run_builtin_verb only picks the one whose
+// number and noun arrangement fit.
+#include "../screen/screen.h"
+#include "engine.h"
+
+namespace {
+
+// System message slots the built-in verbs answer with.
+constexpr int MSG_NOT_HERE = 2;
+constexpr int MSG_CANNOT = 3;
+constexpr int MSG_HANDS_FULL = 4;
+constexpr int MSG_NO_EXIT = 5;
+constexpr int MSG_DONE = 10;
+constexpr int MSG_VERB_18 = 9;
+
+// Built-in verb numbers.
+constexpr int VERB_INVENTORY = 11;
+constexpr int VERB_LOOK = 12;
+constexpr int VERB_EXAMINE = 13;
+constexpr int VERB_GET = 14;
+constexpr int VERB_DROP = 15;
+constexpr int VERB_WEAR = 16;
+constexpr int VERB_REMOVE = 17;
+constexpr int VERB_MESSAGE_9 = 18;
+constexpr int VERB_SAVE = 21;
+constexpr int VERB_RESTORE = 22;
+constexpr int VERB_QUIT = 23;
+
+bool is_owned(int16_t position) { return position == LOC_CARRIED || position == LOC_WORN; }
+
+// Where an object verb needs its object to be.
+bool in_place(int verb, int16_t position) {
+    switch (verb) {
+    case VERB_EXAMINE: return position == db.player_location || is_owned(position);
+    case VERB_GET: return position == db.player_location;
+    case VERB_DROP: return is_owned(position);
+    case VERB_WEAR: return position == LOC_CARRIED;
+    case VERB_REMOVE: return position == LOC_WORN;
+    }
+    return false;
+}
+
+// The first object named by `noun` that lies where `verb` needs it: its
+// number, -1 when objects with that noun exist but none is in place, -2 when
+// no object has that noun at all.
+int find_candidate(int verb, int noun) {
+    bool any = false;
+    for (int i = 0; i <= highest_object(); ++i) {
+        if (db.objects[size_t(i)].noun != noun) continue;
+        any = true;
+        if (in_place(verb, effective_location(i))) return i;
+    }
+    return any ? -1 : -2;
+}
+
+int move_player(int direction) {
+    int16_t destination = effective_exit(db.player_location, direction);
+    if (destination == 0) {
+        show_sysmsg(MSG_NO_EXIT);
+        return 1;
+    }
+    db.player_location = destination;  // shown by the game loop before the next command
+    show_sysmsg(MSG_DONE);
+    return 1;
+}
+
+// The object's checks and move once a candidate in place was found. The
+// count changes only for get and drop: wear and remove move an object between
+// carried and worn, which both count.
+int act_on_object(int verb, int object) {
+    object_record& o = db.objects[size_t(object)];
+    switch (verb) {
+    case VERB_EXAMINE:
+        show_examine(object);
+        return 1;
+    case VERB_GET:
+        if (!(o.flags & OBJ_TAKEABLE)) break;
+        if (db.carried_count >= db.MaxItems) {
+            show_sysmsg(MSG_HANDS_FULL);
+            return 1;
+        }
+        o.current_location = LOC_CARRIED;
+        ++db.carried_count;
+        show_sysmsg(MSG_DONE);
+        return 1;
+    case VERB_DROP:
+        if (!(o.flags & OBJ_TAKEABLE)) break;
+        o.current_location = db.player_location;
+        --db.carried_count;
+        show_sysmsg(MSG_DONE);
+        return 1;
+    case VERB_WEAR:
+        if (!(o.flags & OBJ_WEARABLE)) break;
+        o.current_location = LOC_WORN;
+        show_sysmsg(MSG_DONE);
+        return 1;
+    case VERB_REMOVE:
+        if (!(o.flags & OBJ_WEARABLE)) break;
+        o.current_location = LOC_CARRIED;
+        show_sysmsg(MSG_DONE);
+        return 1;
+    }
+    show_sysmsg(MSG_CANNOT);
+    return 1;
+}
+
+// Verbs 13..17 with a noun. Result 0 when no object has the noun, so that the
+// actions pass can say it did not understand.
+int object_verb(int verb, int noun) {
+    int object = find_candidate(verb, noun);
+    if (object == -2) return 0;
+    if (object == -1) {
+        // wear and remove have no "not here": the object is simply not in a
+        // state to be worn or taken off.
+        bool wear_or_remove = verb == VERB_WEAR || verb == VERB_REMOVE;
+        show_sysmsg(wear_or_remove ? MSG_CANNOT : MSG_NOT_HERE);
+        return 1;
+    }
+    return act_on_object(verb, object);
+}
+
+// Verbs that take no noun. Result 0 for a number without a built-in meaning.
+int plain_verb(int verb) {
+    if (verb >= 1 && verb <= DIRECTION_COUNT) return move_player(verb);
+    switch (verb) {
+    case VERB_INVENTORY:
+        show_inventory();
+        return 1;
+    case VERB_LOOK:
+        show_location(db.player_location, 1);
+        return 1;
+    case VERB_MESSAGE_9:
+        show_sysmsg(MSG_VERB_18);
+        return 1;
+    case VERB_SAVE:
+        save_game();
+        return 2;
+    case VERB_RESTORE:
+        // Shown whether or not a game was restored, so a cancelled restore
+        // still redraws what the question may have scrolled away.
+        restore_game();
+        show_location(db.player_location, 1);
+        return 2;
+    case VERB_QUIT:
+        return confirm_quit() ? -1 : 2;
+    }
+    return 0;
+}
+
+}  // namespace
+
+// Expects the command's verb and first noun (0 when absent). Returns 1
+// handled, 2 handled and the next turn pass of the events skipped, -1 the
+// player confirmed quitting, 0 no built-in meaning (nothing shown then).
+int run_builtin_verb(int verb, int noun1) {
+    bool object_verb_number = verb >= VERB_EXAMINE && verb <= VERB_REMOVE;
+    if (object_verb_number) return noun1 != 0 ? object_verb(verb, noun1) : 0;
+    return noun1 == 0 ? plain_verb(verb) : 0;
+}
