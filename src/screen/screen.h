@@ -80,6 +80,9 @@ extern int picture_display;     // 0 while F12 has turned pictures off
 extern text_ref last_picture;   // the reference last passed to show_picture
 int show_picture(text_ref name);
 int load_picture(const char* path, int left, int top);
+// Why the last load_picture stopped short of IEND or failed ("" when it read
+// the picture to its end), for tests and tools; the player shows nothing.
+const char* picture_problem();
 int save_screenshot();
 
 // ---------------------------------------------------------------- transcript

@@ -1,0 +1,470 @@
+// Location pictures: a small PNG subset (384x256, grey, true colour or
+// palette, at most 8 bits a sample, not interlaced), optionally scrambled,
+// decoded row by row into an off-screen surface and copied to the picture
+// region in one step.
+//
+// The file is read in blocks of at most 32 KiB and inflated straight into the
+// one row buffer; every length and index that comes from the file is checked
+// against the buffers before it is used, so a damaged file can end the
+// reading early but never reaches outside them.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <zlib.h>
+
+#include "screen.h"
+
+int picture_display = 1;
+text_ref last_picture = 0;
+
+// Entries a picture does not fill keep what an earlier picture left in them.
+static gfx_color picture_colors[256];
+
+static const char* problem = "";
+
+const char* picture_problem() { return problem; }
+
+namespace {
+
+constexpr int PICTURE_WIDTH = 384;
+constexpr int PICTURE_HEIGHT = 256;
+constexpr int INPUT_BUFFER_SIZE = 32768;
+constexpr int ROW_BUFFER_SIZE = 1 + PICTURE_WIDTH * 3;  // filter byte + 384 pixels of 3 bytes
+constexpr int PATH_LIMIT = 127;
+
+constexpr unsigned char PNG_SIGNATURE[8] = {137, 80, 78, 71, 13, 10, 26, 10};
+
+// Results of reading one chunk.
+constexpr int CHUNK_MORE = 0;
+constexpr int CHUNK_IEND = 1;
+constexpr int CHUNK_STOP = -1;
+
+struct picture_header {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    int bit_depth = 0;
+    int colour_type = 0;
+    int compression = 0;
+    int filter = 0;
+    int interlace = 0;
+};
+
+// Everything one load_picture call works with; made at its start and gone
+// at its end.
+struct picture_reader {
+    FILE* file = nullptr;
+    gfx_context* surface = nullptr;
+    unsigned char* input = nullptr;  // INPUT_BUFFER_SIZE bytes
+    int left = 0;
+    int top = 0;
+
+    picture_header header;
+    bool header_seen = false;  // a later IHDR must not change the row geometry
+    int scramble_state = 0;    // 0 no marker seen, 1 scrambled, -1 marker rejected
+    bool past_end = false;     // some read ran past the end of the file
+    bool damaged = false;      // the compressed stream cannot go on
+
+    int row_length = 0;  // data bytes after the filter byte
+    int bpp = 1;         // bytes the filters step back
+    int rows = 0;        // rows decoded so far
+    int row_filled = 0;  // bytes of the current row inflated so far
+    unsigned char current[ROW_BUFFER_SIZE] = {};
+    unsigned char previous[ROW_BUFFER_SIZE] = {};
+
+    z_stream stream = {};
+    bool stream_started = false;
+    bool stream_ended = false;
+};
+
+uint32_t read_be32(const unsigned char* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+}
+
+// Reads exactly n bytes; a short read marks the reader past the end. Returns
+// the number of bytes actually read.
+size_t read_bytes(picture_reader* r, unsigned char* out, size_t n) {
+    size_t got = std::fread(out, 1, n, r->file);
+    if (got < n) r->past_end = true;
+    return got;
+}
+
+// Passes over n bytes of chunk data. Seeking beyond the end is not noticed
+// here; the CRC read that follows runs past the end instead.
+void skip_bytes(picture_reader* r, uint32_t n) {
+    if (n == 0) return;
+    if (std::fseek(r->file, long(n), SEEK_CUR) != 0) r->past_end = true;
+}
+
+// Chunk types are four letters compared without regard to the case of A-Z.
+bool type_is(const unsigned char* type, const char* name) {
+    char text[5] = {char(type[0]), char(type[1]), char(type[2]), char(type[3]), 0};
+    return compare_nocase(text, name) == 0;
+}
+
+// The Paeth predictor with the PNG tie order: a, then b, then c.
+int paeth(int a, int b, int c) {
+    int p = a + b - c;
+    int pa = std::abs(p - a);
+    int pb = std::abs(p - b);
+    int pc = std::abs(p - c);
+    if (pa <= pb && pa <= pc) return a;
+    if (pb <= pc) return b;
+    return c;
+}
+
+// Undoes the row's filter in place, bytes 1..row_length, left to right.
+void unfilter_row(picture_reader* r) {
+    unsigned char* cur = r->current;
+    const unsigned char* prev = r->previous;
+    int bpp = r->bpp;
+    int filter = cur[0];
+    for (int i = 1; i <= r->row_length; ++i) {
+        int a = i > bpp ? cur[i - bpp] : 0;
+        int b = prev[i];
+        int c = i > bpp ? prev[i - bpp] : 0;
+        switch (filter) {
+        case 1: cur[i] = (unsigned char)(cur[i] + a); break;
+        case 2: cur[i] = (unsigned char)(cur[i] + b); break;
+        case 3: cur[i] = (unsigned char)(cur[i] + (a + b) / 2); break;
+        case 4: cur[i] = (unsigned char)(cur[i] + paeth(a, b, c)); break;
+        default: break;  // 0, and anything above 4, means no filter
+        }
+    }
+}
+
+// Plots the decoded current row at y = top + rows into the picture surface.
+void draw_row(picture_reader* r) {
+    const unsigned char* data = r->current + 1;
+    int y = r->top + r->rows;
+    int depth = r->header.bit_depth;
+    if (r->header.colour_type == 2) {
+        for (int k = 0; 3 * k + 2 < r->row_length; ++k)
+            gfx_plot(r->left + k, y,
+                     gfx_alloc_color(data[3 * k], data[3 * k + 1], data[3 * k + 2]));
+        return;
+    }
+    if (r->header.colour_type == 0 && depth == 8) {
+        // The grey ramp holds 128 levels, so sample pairs share an entry.
+        for (int i = 0; i < r->row_length; ++i)
+            gfx_plot(r->left + i, y, picture_colors[data[i] / 2]);
+        return;
+    }
+    int per_byte = 8 / depth;
+    for (int i = 0; i < r->row_length; ++i) {
+        unsigned value = data[i];
+        for (int p = 0; p < per_byte; ++p) {
+            value <<= depth;
+            gfx_plot(r->left + i * per_byte + p, y, picture_colors[(value >> 8) & 255]);
+            value &= 255;
+        }
+    }
+}
+
+// A full current row: decoded, drawn and kept as the previous row, unless
+// the picture already has all its rows.
+void finish_row(picture_reader* r) {
+    if (r->rows >= PICTURE_HEIGHT) return;
+    unfilter_row(r);
+    draw_row(r);
+    std::memcpy(r->previous, r->current, size_t(r->row_length) + 1);
+    ++r->rows;
+}
+
+// Inflates n bytes of image data into rows. The stream runs across all IDAT
+// chunks of the picture. It keeps calling inflate while input remains or the
+// last call filled a row (zlib may hold output back until there is room);
+// any call that makes no progress, an error, or an end of the stream with
+// data left over marks the data damaged.
+void inflate_block(picture_reader* r, unsigned char* data, size_t n) {
+    if (n == 0 || r->damaged) return;
+    if (r->stream_ended) {
+        r->damaged = true;
+        problem = "image data after the end of the compressed stream";
+        return;
+    }
+    if (!r->stream_started) {
+        r->stream = z_stream{};
+        if (inflateInit(&r->stream) != Z_OK) {
+            r->damaged = true;
+            problem = "inflate could not start";
+            return;
+        }
+        r->stream_started = true;
+    }
+    z_stream* s = &r->stream;
+    s->next_in = data;
+    s->avail_in = uInt(n);
+    int row_size = r->row_length + 1;
+    for (;;) {
+        s->next_out = r->current + r->row_filled;
+        s->avail_out = uInt(row_size - r->row_filled);
+        uInt in_before = s->avail_in;
+        uInt out_before = s->avail_out;
+        int status = inflate(s, Z_SYNC_FLUSH);
+        r->row_filled = row_size - int(s->avail_out);
+        bool row_full = s->avail_out == 0;
+        if (row_full) {
+            finish_row(r);
+            r->row_filled = 0;
+        }
+        if (status == Z_STREAM_END) {
+            r->stream_ended = true;
+            if (s->avail_in > 0) {
+                r->damaged = true;
+                problem = "image data after the end of the compressed stream";
+            }
+            return;
+        }
+        if (status == Z_BUF_ERROR && s->avail_in == 0) return;  // wants the next block
+        if (status != Z_OK || (s->avail_in == in_before && s->avail_out == out_before)) {
+            r->damaged = true;
+            problem = "damaged image data";
+            return;
+        }
+        if (s->avail_in == 0 && !row_full) return;
+    }
+}
+
+// One IDAT chunk of `length` bytes: read in blocks, unscrambled when a marker
+// was accepted (the key position restarts with every chunk), inflated.
+void read_image_data(picture_reader* r, uint32_t length) {
+    uint32_t remaining = length;
+    int key_position = 0;
+    while (remaining > 0 && !r->past_end && !r->damaged) {
+        size_t want = remaining < uint32_t(INPUT_BUFFER_SIZE) ? remaining : INPUT_BUFFER_SIZE;
+        size_t got = read_bytes(r, r->input, want);
+        if (r->scramble_state == 1) {
+            for (size_t i = 0; i < got; ++i) {
+                r->input[i] ^= SCRAMBLE_KEY[key_position];
+                key_position = (key_position + 1) % 4;
+            }
+        }
+        inflate_block(r, r->input, got);
+        remaining -= uint32_t(want);
+    }
+}
+
+// PLTE: length / 3 entries of red, green, blue; the first 256 fill the
+// picture colour table, the rest are read and dropped, and the one or two
+// bytes after the last whole entry are passed over before the CRC.
+void read_palette(picture_reader* r, uint32_t length) {
+    uint32_t entries = length / 3;
+    uint32_t done = 0;
+    constexpr uint32_t block_entries = INPUT_BUFFER_SIZE / 3;
+    while (done < entries && !r->past_end) {
+        uint32_t want = entries - done < block_entries ? entries - done : block_entries;
+        size_t got = read_bytes(r, r->input, size_t(want) * 3) / 3;
+        for (size_t k = 0; k < got; ++k, ++done) {
+            if (done < 256)
+                picture_colors[done] =
+                    gfx_alloc_color(r->input[3 * k], r->input[3 * k + 1], r->input[3 * k + 2]);
+        }
+    }
+    if (!r->past_end) skip_bytes(r, length % 3);
+}
+
+// SrMB: a 4-byte marker "quv?" (case counts) makes the following image
+// data scrambled; any other payload, or a second marker, is refused.
+void read_marker(picture_reader* r, uint32_t length) {
+    if (length != 4 || r->scramble_state != 0) {
+        r->scramble_state = -1;
+        skip_bytes(r, length);
+        return;
+    }
+    unsigned char marker[4];
+    if (read_bytes(r, marker, 4) < 4) return;
+    r->scramble_state = std::memcmp(marker, "quv?", 4) == 0 ? 1 : -1;
+}
+
+// IHDR of 13 bytes, the first chunk. A later one is skipped: the row buffers
+// were sized by the first.
+void read_header(picture_reader* r, uint32_t length) {
+    if (r->header_seen) {
+        skip_bytes(r, length);
+        return;
+    }
+    unsigned char b[13];
+    if (read_bytes(r, b, 13) < 13) return;
+    picture_header& h = r->header;
+    h.width = read_be32(b);
+    h.height = read_be32(b + 4);
+    h.bit_depth = b[8];
+    h.colour_type = b[9];
+    h.compression = b[10];
+    h.filter = b[11];
+    h.interlace = b[12];
+    r->header_seen = true;
+}
+
+// Reads a chunk's length and type. False when the file ended first.
+bool read_chunk_head(picture_reader* r, uint32_t* length, unsigned char type[4]) {
+    unsigned char b[8];
+    if (read_bytes(r, b, 8) < 8) return false;
+    *length = read_be32(b);
+    std::memcpy(type, b + 4, 4);
+    return true;
+}
+
+// Reads the data and CRC (not verified) of a chunk whose head was read.
+// Returns CHUNK_IEND after IEND, CHUNK_STOP when a read ran past the end of
+// the file, the marker was refused or the image data are damaged, else
+// CHUNK_MORE.
+int read_chunk_body(picture_reader* r, uint32_t length, const unsigned char type[4]) {
+    if (type_is(type, "IHDR") && length == 13) {
+        read_header(r, length);
+    } else if (type_is(type, "SrMB")) {
+        read_marker(r, length);
+    } else if (type_is(type, "PLTE")) {
+        read_palette(r, length);
+    } else if (type_is(type, "IDAT")) {
+        read_image_data(r, length);
+    } else {
+        skip_bytes(r, length);
+    }
+    unsigned char crc[4];
+    if (!r->past_end) read_bytes(r, crc, 4);
+    if (r->past_end) {
+        problem = "the file ends inside a chunk";
+        return CHUNK_STOP;
+    }
+    if (r->scramble_state == -1) {
+        problem = "scramble marker refused";
+        return CHUNK_STOP;
+    }
+    if (r->damaged) return CHUNK_STOP;
+    return type_is(type, "IEND") ? CHUNK_IEND : CHUNK_MORE;
+}
+
+int read_chunk(picture_reader* r) {
+    uint32_t length = 0;
+    unsigned char type[4];
+    if (!read_chunk_head(r, &length, type)) {
+        problem = "the file ends before IEND";
+        return CHUNK_STOP;
+    }
+    return read_chunk_body(r, length, type);
+}
+
+bool header_accepted(const picture_header& h) {
+    return h.width == uint32_t(PICTURE_WIDTH) && h.height == uint32_t(PICTURE_HEIGHT) &&
+           h.bit_depth >= 1 && h.bit_depth <= 8 &&
+           (h.colour_type == 0 || h.colour_type == 2 || h.colour_type == 3) &&
+           h.compression == 0 && h.filter == 0 && h.interlace == 0;
+}
+
+// Fills the first 2^depth (at most 128) entries of the picture colour table
+// with an even ramp from black to white.
+void build_grey_ramp(int bit_depth) {
+    int n = 1 << bit_depth;
+    if (n > 128) n = 128;
+    for (int i = 0; i < n; ++i) {
+        int v = i * 255 / (n - 1);
+        picture_colors[i] = gfx_alloc_color(v, v, v);
+    }
+}
+
+// Gives back everything the reader made and makes the screen the target.
+void release(picture_reader* r) {
+    gfx_set_context(nullptr);
+    if (r->stream_started) inflateEnd(&r->stream);
+    std::free(r->input);
+    gfx_destroy_context(r->surface);
+    if (r->file) std::fclose(r->file);
+}
+
+// The checks up to and including the header; 0 when the image data may be
+// read, else the result load_picture gives.
+int open_picture(picture_reader* r, const char* path) {
+    r->file = std::fopen(path, "rb");
+    if (!r->file) {
+        problem = "the file cannot be opened";
+        return -1;
+    }
+    unsigned char signature[8];
+    size_t got = read_bytes(r, signature, 8);
+    if (got < 8 || std::memcmp(signature, PNG_SIGNATURE, 8) != 0) {
+        problem = "not a PNG signature";
+        return -2;
+    }
+    uint32_t length = 0;
+    unsigned char type[4];
+    if (!read_chunk_head(r, &length, type) || !type_is(type, "IHDR") || length != 13) {
+        problem = "the first chunk is not a 13-byte IHDR";
+        return -3;
+    }
+    if (read_chunk_body(r, length, type) != CHUNK_MORE || !header_accepted(r->header)) {
+        problem = "header not accepted";
+        return -3;
+    }
+    return 0;
+}
+
+}  // namespace
+
+// Decodes the picture file at path into a fresh 384x256 surface, placing its
+// top-left pixel at (left, top), and copies the surface to the screen's
+// picture region. 0 when something was shown (rows never decoded stay
+// black); -1 display off, no surface or buffer, or no file; -2 not a PNG
+// signature; -3 header missing or not accepted. Leaves the screen as target.
+int load_picture(const char* path, int left, int top) {
+    problem = "";
+    if (!picture_display) {
+        problem = "pictures are turned off";
+        return -1;
+    }
+    picture_reader reader;
+    picture_reader* r = &reader;
+    r->left = left;
+    r->top = top;
+    r->surface = gfx_create_context(PICTURE_WIDTH, PICTURE_HEIGHT);
+    if (r->surface) r->input = static_cast<unsigned char*>(std::malloc(INPUT_BUFFER_SIZE));
+    if (!r->surface || !r->input) {
+        problem = "out of memory";
+        release(r);
+        return -1;
+    }
+    gfx_set_context(r->surface);
+    gfx_clear_context(0);
+
+    int status = open_picture(r, path);
+    if (status != 0) {
+        release(r);
+        return status;
+    }
+    alloc_text_colors(r->header.colour_type == 2 ? 1 : 0);
+    if (r->header.colour_type == 0) build_grey_ramp(r->header.bit_depth);
+    r->row_length = (r->header.bit_depth * PICTURE_WIDTH + 7) / 8;
+    if (r->header.colour_type == 2) r->row_length *= 3;
+    r->bpp = r->header.colour_type == 2 ? 3 : 1;
+
+    while (read_chunk(r) == CHUNK_MORE) {
+    }
+    gfx_set_context(nullptr);
+    gfx_blit(nullptr, 0, 0, r->surface, 0, 0, PICTURE_WIDTH - 1, PICTURE_HEIGHT - 1);
+    release(r);
+    return 0;
+}
+
+// Shows the picture named by a location or show record in the picture
+// region. The same reference as last time draws nothing (an equal text in
+// another record does load again). No picture, or one that cannot be shown,
+// leaves the region blank and framed. 0 shown or unchanged, -1 blanked.
+int show_picture(text_ref name) {
+    if (name == last_picture) return 0;
+    last_picture = name;
+    if (name != 0) {
+        char path[PATH_LIMIT + 1];
+        const char* file_name = pool_text(name);
+        size_t folder_length = strnlen(db.ImagePath, sizeof db.ImagePath);
+        if (folder_length > 0)
+            std::snprintf(path, sizeof path, "%.*s/%s", int(folder_length), db.ImagePath, file_name);
+        else
+            std::snprintf(path, sizeof path, "%s", file_name);
+        if (load_picture(path, 0, 0) == 0) return 0;
+    }
+    gfx_set_context(nullptr);
+    gfx_fill_box(0, 0, PICTURE_WIDTH, PICTURE_HEIGHT, background_color);
+    gfx_draw_box(0, 0, PICTURE_WIDTH, PICTURE_HEIGHT, foreground_color);
+    return -1;
+}
