@@ -26,15 +26,44 @@ int random_next();  // 0..32767
 
 // ---------------------------------------------------------------- conditions and actions
 
+// Modes of a condition line: the begin pass of the events, and a continue
+// result earlier in the actions pass (0 otherwise).
+constexpr int MODE_BEGIN = 1;
+constexpr int MODE_CONTINUED = 2;
+
+// 1 every slot holds, 0 some slot fails, -1 some slot fails although a verb
+// test and a noun test of the line both held (before negation).
 int test_condition_line(const statement_record& record, int verb, int noun1, int noun2, int noun3,
                         int mode);
+// Performs all 16 slots; returns the last result opcode's RESULT_*, else 0.
 int do_action_line(const statement_record& record);
+// Every effective exit leading to target (0: the player's location) now leads
+// to replacement. Nothing when either is not a location of the table.
 void subst(int target, int replacement);
+// Every object lying at source (0: the player's location) moves to destination.
 void moveall(int source, int destination);
+
+// Checked access for the numbers rule lines carry: numbers outside the tables
+// read as nowhere / 0 and are never written.
+bool rule_object_exists(int object);      // 1..highest_object
+bool rule_location_exists(int location);  // 0..highest_location
+int16_t rule_object_position(int object); // effective location, 0 outside the table
+int16_t rule_variable_value(int slot);    // 0 outside 0..variable_count - 1
+void rule_set_variable(int slot, int value);     // wraps to 16 bits
+void rule_move_object(int object, int position); // keeps carried_count
 
 // ---------------------------------------------------------------- rule interpreter
 
+// Jumps back to while lines allowed in one pass; a pass that reaches it is
+// stuck in a loop that can no longer end and stops as if halted.
+constexpr long LOOP_JUMP_LIMIT = 1000000;
+
+// The begin pass (mode 1) or a turn pass (mode 0) over the events table:
+// 1 or 0, the truth value at the end, or -1 when an action line quit.
 int run_events(int mode);
+// The actions table against one command, then the built-in verbs when no rule
+// ended the pass: -1 quit, 0 handled or not understood, 1 or 2 from a
+// built-in verb.
 int run_actions(int verb, int noun1, int noun2, int noun3);
 
 // ---------------------------------------------------------------- command parser and verbs

@@ -1,0 +1,162 @@
+// The action opcodes of the rule language, the performing of one action line,
+// and the two mass updates behind subst and moveall. Each opcode is one small
+// effect reached through a table indexed by its code.
+#include "../screen/screen.h"
+#include "engine.h"
+
+namespace {
+
+// What one slot's effect sees and leaves: its arguments, the positions of
+// objects a1 and a2 taken before the effect, the at-location of the line and
+// the line's action result.
+struct action_context {
+    int a1 = 0;
+    int a2 = 0;
+    int position1 = 0;
+    int position2 = 0;
+    int at_location = 0;
+    int result = RESULT_DONE;
+};
+
+using action_effect = void (*)(action_context&);
+
+void do_create(action_context& c) { rule_move_object(c.a1, c.at_location); }
+void do_destroy(action_context& c) { rule_move_object(c.a1, 0); }
+// Unlike the built-in verbs, the rules ignore flags and MaxItems.
+void do_get(action_context& c) { rule_move_object(c.a1, LOC_CARRIED); }
+void do_wear(action_context& c) { rule_move_object(c.a1, LOC_WORN); }
+void do_put(action_context& c) { rule_move_object(c.a1, c.a2); }
+
+// Both must be objects; swapping with a number outside the table would throw
+// the other object away.
+void do_swap(action_context& c) {
+    if (!rule_object_exists(c.a1) || !rule_object_exists(c.a2)) return;
+    rule_move_object(c.a1, c.position2);
+    rule_move_object(c.a2, c.position1);
+}
+
+void do_moveall(action_context& c) { moveall(c.a1, c.a2); }
+
+// Only to a location that exists and has a name; anything else would leave
+// the player in a place the description cannot show.
+void do_go(action_context& c) {
+    if (!rule_location_exists(c.a1)) return;
+    if (!db.locations[size_t(c.a1)].name) return;
+    db.player_location = int16_t(c.a1);
+}
+
+void do_at(action_context& c) { c.at_location = c.a1; }
+
+void do_exit(action_context& c) {
+    if (!rule_location_exists(c.at_location)) return;
+    if (c.a1 < 1 || c.a1 > DIRECTION_COUNT) return;
+    db.locations[size_t(c.at_location)].current_exits[c.a1 - 1] = int16_t(c.a2);
+}
+
+void do_subst(action_context& c) { subst(c.a1, c.a2); }
+
+// With a nonzero second argument, location a1 gets the light value a1 (so it
+// is lit); otherwise the at-location gets the value a1.
+void do_light(action_context& c) {
+    int location = c.a2 != 0 ? c.a1 : c.at_location;
+    if (!rule_location_exists(location)) return;
+    db.locations[size_t(location)].light_override = int16_t(c.a1);
+}
+
+void do_message(action_context& c) { show_game_message(c.a1); }
+void do_sysmsg(action_context& c) { show_sysmsg(c.a1); }
+void do_show(action_context& c) { display_show(c.a1); }
+void do_pause(action_context& c) { pause_wait(c.a1); }
+void do_quit(action_context& c) { c.result = RESULT_QUIT; }
+void do_set(action_context& c) { rule_set_variable(c.a1, c.a2); }
+void do_add(action_context& c) { rule_set_variable(c.a1, rule_variable_value(c.a1) + c.a2); }
+void do_sub(action_context& c) { rule_set_variable(c.a1, rule_variable_value(c.a1) - c.a2); }
+
+// The question is asked even for a variable outside the table; the answer is
+// then dropped.
+void do_mchoiche(action_context& c) { rule_set_variable(c.a1, ask_number(nullptr, c.a2)); }
+void do_bchoiche(action_context& c) { rule_set_variable(c.a1, ask_yes_no(nullptr)); }
+
+void do_redesc(action_context&) { show_location(db.player_location, 1); }
+void do_cls(action_context&) { clear_conversation(); }
+void do_halt(action_context& c) { c.result = RESULT_HALT; }
+void do_continue(action_context& c) { c.result = RESULT_CONTINUE; }
+void do_break(action_context& c) { c.result = RESULT_BREAK; }
+
+constexpr int CODE_COUNT = 128;  // opcodes are signed bytes; negated ones do nothing
+
+struct action_table {
+    action_effect effect[CODE_COUNT] = {};
+};
+
+constexpr action_table make_action_table() {
+    action_table t;
+    t.effect['c'] = do_create;
+    t.effect['d'] = do_destroy;
+    t.effect['g'] = do_get;
+    t.effect['w'] = do_wear;
+    t.effect['p'] = do_put;
+    t.effect['v'] = do_moveall;
+    t.effect['s'] = do_swap;
+    t.effect['l'] = do_go;
+    t.effect['a'] = do_at;
+    t.effect['e'] = do_exit;
+    t.effect['t'] = do_subst;
+    t.effect['i'] = do_light;
+    t.effect['m'] = do_message;
+    t.effect['y'] = do_sysmsg;
+    t.effect['b'] = do_show;
+    t.effect['u'] = do_pause;
+    t.effect['q'] = do_quit;
+    t.effect['='] = do_set;
+    t.effect['+'] = do_add;
+    t.effect['-'] = do_sub;
+    t.effect['9'] = do_mchoiche;
+    t.effect['2'] = do_bchoiche;
+    t.effect['r'] = do_redesc;
+    t.effect['_'] = do_cls;
+    t.effect['h'] = do_halt;
+    t.effect['o'] = do_continue;
+    t.effect['}'] = do_break;
+    return t;
+}
+
+constexpr action_table actions = make_action_table();
+
+}  // namespace
+
+// Performs all 16 slots in order, always: a halt or quit only sets the result,
+// and the last result opcode of the line wins. After every slot but `at`, the
+// at-location falls back to where the player is now, so a `go` earlier in the
+// line moves later `create`s along.
+int do_action_line(const statement_record& record) {
+    action_context c;
+    c.at_location = db.player_location;
+    for (int slot = 0; slot < OPCODE_SLOTS; ++slot) {
+        int code = record.opcodes[slot];
+        c.a1 = record.arg1[slot];
+        c.a2 = record.arg2[slot];
+        c.position1 = rule_object_position(c.a1);
+        c.position2 = rule_object_position(c.a2);
+        if (code >= 0 && code < CODE_COUNT && actions.effect[code]) actions.effect[code](c);
+        if (code != 'a') c.at_location = db.player_location;
+    }
+    return c.result;
+}
+
+// Visits every location 0..highest and its directions 1..10 in order.
+void subst(int target, int replacement) {
+    if (target == 0) target = db.player_location;
+    if (!rule_location_exists(target) || !rule_location_exists(replacement)) return;
+    for (int location = 0; location <= highest_location(); ++location)
+        for (int direction = 1; direction <= DIRECTION_COUNT; ++direction)
+            if (effective_exit(location, direction) == target)
+                db.locations[size_t(location)].current_exits[direction - 1] = int16_t(replacement);
+}
+
+// Visits the objects 1..highest in order; object 0 is never a defined object.
+void moveall(int source, int destination) {
+    if (source == 0) source = db.player_location;
+    for (int object = 1; object <= highest_object(); ++object)
+        if (effective_location(object) == source) rule_move_object(object, destination);
+}

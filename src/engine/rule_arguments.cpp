@@ -1,0 +1,34 @@
+// Checked access to the tables for the numbers written in rule lines. The rule
+// compiler takes numbers as they are written, so every object, location and
+// variable a rule names goes through these before a table is touched.
+#include "engine.h"
+
+bool rule_object_exists(int object) { return object >= 1 && object <= highest_object(); }
+
+bool rule_location_exists(int location) { return location >= 0 && location <= highest_location(); }
+
+// Objects are defined from 1, so object 0 and numbers past the table are
+// nowhere as far as the rules are concerned.
+int16_t rule_object_position(int object) {
+    return rule_object_exists(object) ? effective_location(object) : int16_t(0);
+}
+
+int16_t rule_variable_value(int slot) {
+    if (slot < 0 || slot >= variable_count()) return 0;
+    return db.variables[size_t(slot)].value;
+}
+
+// Stores the low 16 bits of value, so that add and sub wrap as 16-bit numbers.
+void rule_set_variable(int slot, int value) {
+    if (slot < 0 || slot >= variable_count()) return;
+    db.variables[size_t(slot)].value = int16_t(uint16_t(unsigned(value) & 0xFFFFu));
+}
+
+// Moves one object and keeps carried_count equal to the number of carried and
+// worn objects: the old position is uncounted, the new one counted.
+void rule_move_object(int object, int position) {
+    if (!rule_object_exists(object)) return;
+    uncount_object(object);
+    db.objects[size_t(object)].current_location = int16_t(position);
+    count_object(object);
+}
