@@ -1,0 +1,156 @@
+// The sections whose records carry a text written on the lines after their
+// definition: [Shows] (or [Intro]), [Locations] and [Objects].
+#include "compiler.h"
+
+namespace {
+
+// Which record the text lines of a section belong to, and whether its text
+// has been started. Kept for the whole run: a text line at the top of an
+// included file continues the record defined last before the include.
+struct continuation {
+    int current;      // the record's number, or `none` when there is none
+    int none;
+    bool first_line;  // set: the next text line is joined to the text stored last
+};
+
+continuation show_state = {0, 0, false};
+continuation location_state = {-1, -1, false};
+continuation object_state = {0, 0, false};
+
+// The number of a definition line "#n,...": cursor is left after the first ",".
+int definition_number(char* line, char** cursor) {
+    *cursor = line + 1;
+    return read_atoi(next_field(cursor, ','));
+}
+
+// A text line: the first after a definition becomes the record's text, later
+// ones are joined to the text stored last. -2 when the pool is full.
+int add_text_line(continuation& state, char* line, text_ref* text) {
+    if (!state.first_line) {
+        text_ref stored = pool_append(line, 0);
+        if (!stored) return -2;
+        *text = stored;
+    } else if (!pool_append(line, 1)) {
+        return -2;
+    }
+    state.first_line = true;
+    return 0;
+}
+
+// Stores a required text field: 2 when the field is missing, -2 when the
+// pool is full.
+int store_field(const char* field, text_ref* text) {
+    if (!field) return 2;
+    text_ref stored = pool_append(field, 0);
+    if (!stored) return -2;
+    *text = stored;
+    return 0;
+}
+
+int show_definition(char* line) {
+    char* cursor = nullptr;
+    int number = definition_number(line, &cursor);
+    if (number < 1 || number > 32767) {
+        show_state.current = show_state.none;
+        return 1;
+    }
+    show_state.current = number;
+    grow_table(db.shows, number);
+    show_record& show = db.shows[size_t(number)];
+    if (int code = store_field(next_field(&cursor, ','), &show.picture)) return code;
+    show_state.first_line = false;
+    return 0;
+}
+
+// "#n,name,picture,flags,e1,...,e10": the fields before a missing one stay
+// stored (code 2); an empty picture leaves the picture as it was.
+int location_definition(char* line) {
+    char* cursor = nullptr;
+    int number = definition_number(line, &cursor);
+    if (number < 0 || number > 32766) {
+        location_state.current = location_state.none;
+        return 1;
+    }
+    location_state.current = number;
+    grow_table(db.locations, number);
+    location_record& location = db.locations[size_t(number)];
+    if (int code = store_field(next_field(&cursor, ','), &location.name)) return code;
+    const char* picture = next_field(&cursor, ',');
+    if (!picture) return 2;
+    if (picture[0] && store_field(picture, &location.picture)) return -2;
+    const char* flags = next_field(&cursor, ',');
+    if (!flags) return 2;
+    location.flags = int16_t(read_atoi(flags));
+    for (int k = 0; k < DIRECTION_COUNT && cursor; ++k)
+        location.exits[k] = int16_t(read_atoi(next_field(&cursor, ',')));
+    location_state.first_line = false;
+    return 0;
+}
+
+// "#n,name,location,flags[,noun]": the noun is a number or a noun word
+// defined earlier; without it the object's noun is its own number.
+int object_definition(char* line) {
+    char* cursor = nullptr;
+    int number = definition_number(line, &cursor);
+    if (number < 1 || number > 32766) {
+        object_state.current = object_state.none;
+        return 1;
+    }
+    object_state.current = number;
+    grow_table(db.objects, number);
+    object_record& object = db.objects[size_t(number)];
+    if (int code = store_field(next_field(&cursor, ','), &object.name)) return code;
+    const char* position = next_field(&cursor, ',');
+    if (!position) return 2;
+    object.initial_location = int16_t(read_atoi(position));
+    const char* flags = next_field(&cursor, ',');
+    if (!flags) return 2;
+    object.flags = int16_t(read_atoi(flags));
+    const char* noun = next_field(&cursor, ',');
+    if (noun) {
+        object.noun = int16_t(read_atoi(noun));
+        if (object.noun == 0) object.noun = find_noun_number(noun);
+    } else {
+        object.noun = int16_t(number);
+    }
+    object_state.first_line = false;
+    return 0;
+}
+
+// The record text lines go to: none when there is no current record, or when
+// the database was emptied under a remembered number.
+template <class T>
+T* current_record(const continuation& state, std::vector<T>& table) {
+    if (state.current == state.none || state.current < 0 || size_t(state.current) >= table.size())
+        return nullptr;
+    return &table[size_t(state.current)];
+}
+
+}  // namespace
+
+// "#n,picture" defines show n (1..32767); other lines are its text.
+int parse_show_line(char* line) {
+    if (line[0] == '#') return show_definition(line);
+    show_record* show = current_record(show_state, db.shows);
+    return show ? add_text_line(show_state, line, &show->text) : 1;
+}
+
+// A location definition; other lines are the current location's description.
+int parse_location_line(char* line) {
+    if (line[0] == '#') return location_definition(line);
+    location_record* location = current_record(location_state, db.locations);
+    return location ? add_text_line(location_state, line, &location->description) : 1;
+}
+
+// An object definition; other lines are the current object's examine text.
+int parse_object_line(char* line) {
+    if (line[0] == '#') return object_definition(line);
+    object_record* object = current_record(object_state, db.objects);
+    return object ? add_text_line(object_state, line, &object->examine_text) : 1;
+}
+
+void reset_section_parsers() {
+    show_state = {0, 0, false};
+    location_state = {-1, -1, false};
+    object_state = {0, 0, false};
+}

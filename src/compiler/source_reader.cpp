@@ -1,0 +1,211 @@
+// The source file reader: reads a source file line by line, decodes and cleans
+// each line, follows include lines, recognises section headers and hands every
+// other line to its section's parser, reporting what the parsers refuse.
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "compiler.h"
+
+namespace {
+
+enum source_section {
+    SECTION_NONE,
+    SECTION_SYSTEM,
+    SECTION_SYSMSG,
+    SECTION_DIRECTIONS,
+    SECTION_SHOWS,
+    SECTION_LOCATIONS,
+    SECTION_OBJECTS,
+    SECTION_MESSAGES,
+    SECTION_VERBS,
+    SECTION_NOUNS,
+    SECTION_VARS,
+    SECTION_EVENTS,
+    SECTION_ACTIONS,
+};
+
+struct section_header {
+    const char* text;
+    source_section section;
+};
+
+// A line opens a section when it starts with one of these (case ignored);
+// whatever follows on the line is ignored.
+constexpr section_header SECTION_HEADERS[] = {
+    {"[System]", SECTION_SYSTEM},       {"[Sysmsg]", SECTION_SYSMSG},
+    {"[Directions]", SECTION_DIRECTIONS}, {"[Intro]", SECTION_SHOWS},
+    {"[Shows]", SECTION_SHOWS},         {"[Locations]", SECTION_LOCATIONS},
+    {"[Objects]", SECTION_OBJECTS},     {"[Messages]", SECTION_MESSAGES},
+    {"[Verbs]", SECTION_VERBS},         {"[Nouns]", SECTION_NOUNS},
+    {"[Vars]", SECTION_VARS},           {"[Events]", SECTION_EVENTS},
+    {"[Actions]", SECTION_ACTIONS},
+};
+
+// A first line starting with this (letters in any case) marks an encoded file.
+constexpr char DECODING_MARKER[] = "\x15" "crypt" "\x15";
+constexpr int DECODING_MARKER_LENGTH = 7;
+
+struct byte_translation {
+    unsigned char from;
+    unsigned char to;
+};
+
+// "CharSet=w": Windows-1252 letters to their places in the DOS code page.
+constexpr byte_translation CHARSET_TRANSLATION[] = {
+    {0xE0, 0x85}, {0xE8, 0x8A}, {0xEC, 0x8D}, {0xF2, 0x95}, {0xF9, 0x97},
+    {0xE9, 0x82}, {0xE7, 0x87}, {0xB0, 0xF8}, {0xA7, 0xF5}, {0xA3, 0x9C},
+};
+
+int include_depth = 0;     // include files open right now
+int reads_active = 0;      // read_source calls under way (the outermost file and its includes)
+int includes_opened = 0;   // include files opened since the outermost read began
+
+// Letters move 13 places round their alphabet; every other byte stays.
+void decode_rot13(char* line) {
+    for (char* p = line; *p; ++p) {
+        char c = *p;
+        if (c >= 'a' && c <= 'z')
+            *p = char('a' + (c - 'a' + 13) % 26);
+        else if (c >= 'A' && c <= 'Z')
+            *p = char('A' + (c - 'A' + 13) % 26);
+    }
+}
+
+void translate_charset(char* line) {
+    for (char* p = line; *p; ++p) {
+        unsigned char c = static_cast<unsigned char>(*p);
+        for (const byte_translation& t : CHARSET_TRANSLATION) {
+            if (c == t.from) {
+                *p = static_cast<char>(t.to);
+                break;
+            }
+        }
+    }
+}
+
+bool is_blank_line(const char* line) {
+    for (const char* p = line; *p; ++p)
+        if (*p != ' ' && *p != '\t') return false;
+    return true;
+}
+
+void cut_trailing_blanks(char* line) {
+    size_t length = std::strlen(line);
+    while (length > 0 && (line[length - 1] == ' ' || line[length - 1] == '\t')) line[--length] = 0;
+}
+
+// The section a header line opens, or SECTION_NONE when it is no header.
+source_section header_section(const char* line) {
+    for (const section_header& h : SECTION_HEADERS)
+        if (compare_nocase_n(line, h.text, int(std::strlen(h.text))) == 0) return h.section;
+    return SECTION_NONE;
+}
+
+// Hands a line to its section's parser. The parsers cut their line into
+// fields, so they get a copy and the caller keeps the line for diagnostics.
+// The rule compiler only reads; it is given the line with its trailing
+// blanks gone, which is also how a diagnostic shows it.
+int parse_section_line(source_section section, char* line, int* translation) {
+    if (section == SECTION_EVENTS || section == SECTION_ACTIONS) {
+        cut_trailing_blanks(line);
+        return compile_rule_line(line, section == SECTION_EVENTS ? EVENTS_TABLE : ACTIONS_TABLE);
+    }
+    char work[SOURCE_LINE_BUFFER];
+    std::strncpy(work, line, sizeof work - 1);
+    work[sizeof work - 1] = 0;
+    switch (section) {
+        case SECTION_SYSTEM: return parse_system_line(work, translation);
+        case SECTION_SYSMSG: return parse_sysmsg_line(work);
+        case SECTION_DIRECTIONS: return parse_direction_line(work);
+        case SECTION_SHOWS: return parse_show_line(work);
+        case SECTION_LOCATIONS: return parse_location_line(work);
+        case SECTION_OBJECTS: return parse_object_line(work);
+        case SECTION_MESSAGES: return parse_message_line(work);
+        case SECTION_VERBS: return parse_vocabulary_line(work, 0);
+        case SECTION_NOUNS: return parse_vocabulary_line(work, 1);
+        case SECTION_VARS: return parse_variables_line(work);
+        default: return 1;  // a line before the first header
+    }
+}
+
+int merge_result(int result, int code) {
+    if (code < 0) return -1;
+    if (code > 0 && result != -1) return 1;
+    return result;
+}
+
+// Only ordinary files are read: a device or a pipe named by an include line
+// could block or never end.
+bool is_regular_file(const char* name) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(std::filesystem::path(name), error);
+}
+
+}  // namespace
+
+// Reads the open file to its end (it is not closed). Per-file state (section,
+// translation, decoding, line counter) starts afresh here and ends with the
+// file; the parsers' continuation state is theirs and carries on. A physical
+// line longer than SOURCE_LINE_PIECE arrives in pieces, each counted as a line.
+int read_source(FILE* file, const char* name) {
+    if (reads_active == 0) includes_opened = 0;
+    ++reads_active;
+    source_section section = SECTION_NONE;
+    int translation = 0;
+    bool decoding = false;
+    int line_number = 0;
+    int result = 0;
+    char line[SOURCE_LINE_BUFFER];
+
+    while (std::fgets(line, SOURCE_LINE_PIECE + 1, file)) {
+        if (line_number == 0 && compare_nocase_n(line, DECODING_MARKER, DECODING_MARKER_LENGTH) == 0) {
+            decoding = true;  // the marker line is neither counted nor parsed
+            continue;
+        }
+        ++line_number;
+        if (decoding) decode_rot13(line);
+        if (line[0] == '|') continue;
+        line[std::strcspn(line, "\n\r|")] = 0;
+        if (translation) translate_charset(line);
+
+        if (line[0] == '@') {
+            int code = include_source(line + 1);
+            report_diagnostic(line, code, line_number, name);
+            result = merge_result(result, code);
+            continue;
+        }
+        if (is_blank_line(line)) continue;
+
+        source_section opened = header_section(line);
+        if (opened != SECTION_NONE) {
+            section = opened;
+            continue;
+        }
+        int code = line[0] == '[' ? -1 : parse_section_line(section, line, &translation);
+        report_diagnostic(line, code, line_number, name);
+        result = merge_result(result, code);
+    }
+    --reads_active;
+    std::fflush(stdout);
+    return result;
+}
+
+// Opens an include file by its name as written (relative to the working
+// directory) and reads it: its result, or -3 when it cannot be opened, is not
+// an ordinary file, or would nest deeper than MAX_INCLUDE_DEPTH or exceed
+// MAX_INCLUDE_FILES (a file that includes itself twice would otherwise take
+// 2^depth readings).
+int include_source(const char* name) {
+    if (reads_active == 0) includes_opened = 0;
+    if (include_depth >= MAX_INCLUDE_DEPTH || includes_opened >= MAX_INCLUDE_FILES) return -3;
+    if (!is_regular_file(name)) return -3;
+    FILE* file = std::fopen(name, "r");
+    if (!file) return -3;
+    ++includes_opened;
+    ++include_depth;
+    int result = read_source(file, name);
+    --include_depth;
+    std::fclose(file);
+    return result;
+}
