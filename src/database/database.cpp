@@ -21,6 +21,7 @@ void pool_release() {
 // backslash the new text overwrites that blank (the backslash stays, to break
 // the line later), after a 0xFF marker it overwrites both marker and blank.
 text_ref pool_append(const char* text, int join) {
+    if (!db.pool || !text) return 0;
     uint32_t cursor = db.pool_cursor;
     bool joining = join == 1 && cursor > 1;
     uint32_t blank = 0;  // where the join's blank goes
