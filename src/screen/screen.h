@@ -48,6 +48,15 @@ int draw_text_line(const char* line, int length, int x1, int y1, int x2, int y2,
 int substitute_vars(const char* source, char* out);  // out holds WORK_BUFFER_SIZE bytes
 int clear_conversation();
 
+// A region's text rectangle, corners inclusive.
+struct text_rect {
+    int x1, y1, x2, y2;
+};
+// The text rectangle of region 0..3; nullptr for any other number.
+const text_rect* region_text_rect(int region);
+// The region whose text rectangle is exactly (x1, y1)-(x2, y2), or -1.
+int region_at(int x1, int y1, int x2, int y2);
+
 // ---------------------------------------------------------------- prompts and line input
 
 int read_command(char* buffer, int limit);
@@ -93,3 +102,23 @@ int transcript_open(const char* path);
 // Writes out what is still pending (the conversation lines on screen) and
 // closes the file. Also runs at exit.
 void transcript_close();
+
+// What the text output tells the transcript. Each does nothing while no
+// transcript is open. A region is a number 0..3, or -1 for a rectangle that is
+// no region's.
+void transcript_scroll(int region);  // the region moved up a line
+void transcript_clear(int region);   // the region was cleared
+// A line was drawn: `length` bytes at `indent` pixels, with the draw flags.
+void transcript_line(int region, const char* line, int length, int flags, int indent);
+// The whole screen was cleared for a new game.
+void transcript_forget_screen();
+// Brackets a redraw of the status and description regions: their lines are
+// collected and written as one block when it differs from the last block.
+void transcript_begin_location();
+void transcript_end_location();
+// While set, the bottom line ends in the cursor mark, which is not part of the
+// line if the program ends meanwhile.
+void transcript_editing(int editing);
+// The UTF-8 form (1 to 3 bytes, no terminator) of a byte of the screen's code
+// page; NUL becomes a blank. Returns the number of bytes written to out.
+int cp437_to_utf8(unsigned char byte, char* out);

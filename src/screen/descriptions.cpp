@@ -1,0 +1,151 @@
+// What the player reads about the world: the location with its objects and
+// exits, the inventory and an object's examine text.
+#include <cstring>
+
+#include "screen.h"
+
+constexpr int COMPOSED_MAX = 1023;  // characters of one composed line
+
+// A line put together from several texts; what would pass its last character
+// is dropped.
+struct composed_line {
+    char text[COMPOSED_MAX + 1];
+    int length;
+    int items;  // names added so far
+};
+
+static void compose_start(composed_line& line, const char* first_words) {
+    line.length = 0;
+    line.items = 0;
+    line.text[0] = 0;
+    const char* words = first_words ? first_words : "";  // an absent message reads as empty
+    int n = int(strnlen(words, COMPOSED_MAX));
+    std::memcpy(line.text, words, size_t(n));
+    line.length = n;
+    line.text[n] = 0;
+}
+
+static void compose_add(composed_line& line, const char* text) {
+    if (!text) return;
+    while (*text && line.length < COMPOSED_MAX) line.text[line.length++] = *text++;
+    line.text[line.length] = 0;
+}
+
+// Adds a name to the list, ", " before all but the first. Absent and empty
+// names are skipped, so the list never shows a gap.
+static bool compose_item(composed_line& line, const char* name) {
+    if (!name || !name[0]) return false;
+    compose_add(line, line.items ? ", " : " ");
+    compose_add(line, name);
+    ++line.items;
+    return true;
+}
+
+static const location_record* location_at(int n) {
+    if (n < 0 || n > highest_location()) return nullptr;
+    return &db.locations[size_t(n)];
+}
+
+static const object_record* object_at(int n) {
+    if (n < 0 || n > highest_object()) return nullptr;
+    return &db.objects[size_t(n)];
+}
+
+static const char* location_text(int n, text_ref location_record::*field) {
+    const location_record* l = location_at(n);
+    return l ? pool_text(l->*field) : nullptr;
+}
+
+static const char* sysmsg_text(int slot) {
+    if (slot < 0 || slot >= SYSMSG_SLOTS) return nullptr;
+    return pool_text(db.system_messages[slot]);
+}
+
+int show_location(int location, int display) {
+    if (!display) return 0;
+    const char* name = location_text(location, &location_record::name);
+    if (!name) return -1;
+    bool dark = is_dark(location) != 0;
+    int shown = dark ? 0 : location;
+
+    transcript_begin_location();
+    output_region = REGION_STATUS;
+    output_flags = DRAW_CLEAR_REGION;
+    text_out(dark ? location_text(0, &location_record::name) : name);
+    char status[64];
+    std::memcpy(status, db.StatusLine, 63);  // a compiled file may leave it unterminated
+    status[63] = 0;
+    output_flags = DRAW_BOTTOM_LINE;
+    if (status[0]) text_out(status);
+
+    output_region = REGION_DESCRIPTION;
+    output_flags = DRAW_CLEAR_REGION;
+    text_out(nullptr);
+    output_flags = 0;
+    describe_location(location);
+    transcript_end_location();
+
+    const location_record* l = location_at(shown);
+    show_picture(l ? l->picture : 0);
+    return 0;
+}
+
+// Writes with the output settings in force, each text on the line after the
+// previous one.
+int describe_location(int location) {
+    if (!location_text(0, &location_record::name)) return 0;
+    if (is_dark(location)) {
+        text_out(location_text(0, &location_record::description));
+        return 0;
+    }
+    text_out(location_text(location, &location_record::description));
+
+    composed_line line;
+    compose_start(line, sysmsg_text(11));
+    for (int i = 1; i <= highest_object(); ++i)
+        if (effective_location(i) == location) compose_item(line, pool_text(db.objects[size_t(i)].name));
+    if (line.items) {
+        compose_add(line, ".");
+        text_out(line.text);
+    }
+
+    if (db.ShowExits == 0) return 0;
+    compose_start(line, sysmsg_text(19));
+    for (int d = 1; d <= DIRECTION_COUNT; ++d)
+        if (effective_exit(location, d) != 0) compose_item(line, direction_name(d));
+    if (line.items) {
+        compose_add(line, ".");
+        text_out(line.text);
+    }
+    return 0;
+}
+
+int show_inventory() {
+    output_region = REGION_CONVERSATION;
+    output_flags = DRAW_CONVERSATION;
+    composed_line line;
+    compose_start(line, sysmsg_text(12));
+    for (int i = 1; i <= highest_object(); ++i) {
+        int16_t where = effective_location(i);
+        if (where != LOC_CARRIED && where != LOC_WORN) continue;
+        if (compose_item(line, pool_text(db.objects[size_t(i)].name)) && where == LOC_WORN)
+            compose_add(line, sysmsg_text(13));
+    }
+    if (line.items) {
+        compose_add(line, ".");
+    } else {
+        compose_add(line, " ");
+        compose_add(line, sysmsg_text(14));
+    }
+    text_out(line.text);
+    return 0;
+}
+
+int show_examine(int object) {
+    output_region = REGION_CONVERSATION;
+    output_flags = DRAW_CONVERSATION;
+    const object_record* o = object_at(object);
+    if (!o || !o->name) return -1;
+    text_out(o->examine_text ? pool_text(o->examine_text) : sysmsg_text(7));
+    return 0;
+}

@@ -1,0 +1,72 @@
+// The command line: the prompt, typing at the end of the line, Backspace, the
+// history keys and the two keys that act at once (screenshot, pictures).
+#include <cstring>
+
+#include "screen.h"
+
+constexpr int COMMAND_MAX = 127;  // what one history slot holds
+constexpr int PROMPT_MAX = 15;
+
+// The prompt setting, which a compiled file might leave unterminated.
+static void copy_prompt(char* out) {
+    int length = int(strnlen(db.Prompt, PROMPT_MAX));
+    std::memcpy(out, db.Prompt, size_t(length));
+    out[length] = 0;
+}
+
+// Draws prompt, text and (when editing) the cursor mark on the bottom line in
+// place. Returns the pixel width of what was drawn.
+static int draw_command_line(const char* prompt, const char* text, bool cursor) {
+    char line[PROMPT_MAX + COMMAND_MAX + 2];
+    std::strcpy(line, prompt);
+    std::strcat(line, text);
+    if (cursor) std::strcat(line, "_");
+    output_flags = DRAW_EDIT_LINE;
+    return text_out(line);
+}
+
+// Expects `buffer` to hold limit + 1 bytes. The limit is kept to what one
+// history slot holds, and recalled lines are cut to the limit, so a caller's
+// smaller buffer is never overrun by a longer line from the history.
+int read_command(char* buffer, int limit) {
+    if (limit > COMMAND_MAX) limit = COMMAND_MAX;
+    if (limit < 0) limit = 0;
+    char prompt[PROMPT_MAX + 1];
+    copy_prompt(prompt);
+
+    output_region = REGION_CONVERSATION;
+    output_flags = DRAW_CONVERSATION;
+    text_out(prompt);
+
+    char text[COMMAND_MAX + 1] = {};
+    int length = 0;
+    char recalled[COMMAND_MAX + 1];
+    transcript_editing(1);
+    for (;;) {
+        int width = draw_command_line(prompt, text, true);
+        int key = key_read();
+        if (key == KEY_ENTER) break;
+        if (key == KEY_CTRL_PRTSC) {
+            save_screenshot();
+        } else if (key == KEY_F12) {
+            picture_display = picture_display ? 0 : 1;
+        } else if (key == KEY_BACKSPACE) {
+            if (length > 0) text[--length] = 0;
+        } else if (key >= 32 && key <= 127) {
+            if (length < limit && width + 32 <= 799) {
+                text[length++] = char(key);
+                text[length] = 0;
+            }
+        } else if (key == KEY_UP || key == KEY_DOWN) {
+            int n = key == KEY_UP ? history_older(recalled) : history_newer(recalled);
+            length = n < limit ? n : limit;
+            std::memcpy(text, recalled, size_t(length));
+            text[length] = 0;
+        }
+    }
+    transcript_editing(0);
+    draw_command_line(prompt, text, false);
+    history_add(text);
+    std::memcpy(buffer, text, size_t(length) + 1);
+    return 0;
+}
