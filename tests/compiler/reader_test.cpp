@@ -1,0 +1,268 @@
+// The source reader: line handling, sections, diagnostics, decoding,
+// translation and includes, driven through files.
+#include <unistd.h>
+
+#include <random>
+
+#include "compiler_test_support.h"
+
+namespace {
+
+using Reader = CompilerTest;
+
+TEST_F(Reader, DiagnosticPrintsItsTwoLines) {
+    testing::internal::CaptureStdout();
+    report_diagnostic("#3", 2, 14, "castle.adv");
+    report_diagnostic("@gone.adv", -3, 7, "castle.adv");
+    report_diagnostic("fine", 0, 8, "castle.adv");
+    std::fflush(stdout);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Warning 2 at line 14 in file castle.adv:\n#3\n"
+              "Error 3 at line 7 in file castle.adv:\n@gone.adv\n");
+}
+
+TEST_F(Reader, LinesSectionsAndResults) {
+    struct Case {
+        const char* name;
+        const char* source;
+        int result;
+        std::string output;
+    } cases[] = {
+        {"empty file", "", 0, ""},
+        {"text before any header", "hello\n[Vars]\nx\n", 1, diagnostic("Warning", 1, 1, "game.adv", "hello")},
+        {"unknown header keeps the section", "[Verbs]\n[Verb]\n#1,take\n", -1,
+         diagnostic("Error", 1, 2, "game.adv", "[Verb]")},
+        {"header preceded by a blank goes to the parser", "[Verbs]\n [Nouns]\n", 1,
+         diagnostic("Warning", 1, 2, "game.adv", " [Nouns]")},
+        {"blank, comment and comment-only lines are counted", "\n   \t\n  | note\n| whole\n[Nope]\n", -1,
+         diagnostic("Error", 1, 5, "game.adv", "[Nope]")},
+        {"warnings and an error make -1", "x\n[Verbs]\n#0,a\n[Bad\n#1,b\n", -1,
+         diagnostic("Warning", 1, 1, "game.adv", "x") + diagnostic("Warning", 1, 3, "game.adv", "#0,a") +
+             diagnostic("Error", 1, 4, "game.adv", "[Bad")},
+        {"the diagnostic shows the line before the parser split it", "[Verbs]\n#99999,a,b | note\n", 1,
+         diagnostic("Warning", 1, 2, "game.adv", "#99999,a,b ")},
+        {"a line without a final newline is still read", "[Verbs]\n#0,x", 1,
+         diagnostic("Warning", 1, 2, "game.adv", "#0,x")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        read_outcome out = read_text(c.source);
+        EXPECT_EQ(out.result, c.result);
+        EXPECT_EQ(out.output, c.output);
+    }
+}
+
+TEST_F(Reader, HeadersIgnoreCaseAndTrailingWords) {
+    read_outcome out = read_text(
+        "[objects]\n#1,lamp,1,0\n"
+        "[OBJECTS] and more words\n#2,key,1,0\n"
+        "[Object]\n#3,box,1,0\n"
+        "[Intro]\n#1,a.png\n[shows]\n#2,b.png\n");
+    EXPECT_EQ(out.result, -1);
+    EXPECT_EQ(out.output, diagnostic("Error", 1, 5, "game.adv", "[Object]"));
+    ASSERT_EQ(highest_object(), 3);
+    EXPECT_EQ(text_at(db.objects[1].name), "lamp");
+    EXPECT_EQ(text_at(db.objects[2].name), "key");
+    EXPECT_EQ(text_at(db.objects[3].name), "box");  // the objects section went on
+    ASSERT_EQ(highest_show(), 2);
+    EXPECT_EQ(text_at(db.shows[2].picture), "b.png");
+}
+
+TEST_F(Reader, CommentsAndLineEndsAreCut) {
+    read_outcome out = read_text(
+        "[Messages]\n"
+        "#1,Hello |a comment\n"
+        "#2,Windows\r\n"
+        "#3,a|b|c\n"
+        "|#4,never\n");
+    EXPECT_EQ(out.result, 0);
+    ASSERT_EQ(highest_message(), 3);
+    EXPECT_EQ(text_at(db.messages[1]), "Hello ");  // the blank before the comment stays
+    EXPECT_EQ(text_at(db.messages[2]), "Windows");
+    EXPECT_EQ(text_at(db.messages[3]), "a");
+}
+
+TEST_F(Reader, EveryRuleLineReachesItsTable) {
+    read_outcome out = read_text("[Events]\nif at 1\nthen message 2\n[Actions]\n{\nquit\n}\n");
+    EXPECT_EQ(out.result, 0);
+    ASSERT_EQ(event_count(), 2);
+    EXPECT_EQ(db.events[0].line_kind, 'c');
+    EXPECT_EQ(db.events[1].line_kind, 'o');
+    ASSERT_EQ(action_count(), 3);
+    EXPECT_EQ(db.actions[1].opcodes[0], 'q');
+}
+
+// A full table is error 1, shown with the line as the rule compiler saw it.
+TEST_F(Reader, FullRuleTableIsAnErrorShownWithoutTrailingBlanks) {
+    db.actions.resize(LIST_TABLE_LIMIT);
+    read_outcome out = read_text("[Actions]\n  quit  \t\n");
+    EXPECT_EQ(out.result, -1);
+    EXPECT_EQ(out.output, diagnostic("Error", 1, 2, "game.adv", "  quit"));
+    EXPECT_EQ(action_count(), LIST_TABLE_LIMIT);
+}
+
+TEST_F(Reader, LongLinesArriveInPiecesOf510) {
+    std::string first(600, 'a');
+    read_outcome out = read_text("[Verbs]\n" + first + "\n#0,x\n[Messages]\n#1," + std::string(597, 'm') + "\n");
+    EXPECT_EQ(out.result, 1);
+    EXPECT_EQ(out.output, diagnostic("Warning", 1, 2, "game.adv", std::string(510, 'a')) +
+                              diagnostic("Warning", 1, 3, "game.adv", std::string(90, 'a')) +
+                              diagnostic("Warning", 1, 4, "game.adv", "#0,x"));
+    // The message's second piece is a text line of its own, joined with a blank.
+    ASSERT_EQ(highest_message(), 1);
+    EXPECT_EQ(text_at(db.messages[1]), std::string(507, 'm') + " " + std::string(90, 'm'));
+}
+
+TEST_F(Reader, LineOfExactly510EndsWithABlankPiece) {
+    read_outcome out = read_text("[Verbs]\n" + std::string(510, 'b') + "\nz\n");
+    EXPECT_EQ(out.output, diagnostic("Warning", 1, 2, "game.adv", std::string(510, 'b')) +
+                              diagnostic("Warning", 1, 4, "game.adv", "z"));
+}
+
+TEST_F(Reader, DecodingMarkerSwitchesOnRot13) {
+    // "[Messages]" / "#1,Hello, World! 42" / "#2," 0xE0 "Abz" / a bad line, all encoded.
+    read_outcome out = read_text(
+        "\x15" "CrYpT\x15 rest of the marker line\n"
+        "[Zrffntrf]\n"
+        "#1,Uryyb, Jbeyq! 42\n"
+        "#2,\xE0Nom\n"
+        "#0,k\n");
+    EXPECT_EQ(out.result, 1);
+    EXPECT_EQ(out.output, diagnostic("Warning", 1, 4, "game.adv", "#0,x"));  // marker not counted
+    ASSERT_EQ(highest_message(), 2);
+    EXPECT_EQ(text_at(db.messages[1]), "Hello, World! 42");
+    EXPECT_EQ(text_at(db.messages[2]), "\xE0" "Abz");
+}
+
+TEST_F(Reader, DecodingMarkerCountsOnlyOnTheFirstLine) {
+    read_outcome out = read_text("[Vars]\n\x15" "crypt\x15\nnop\n");
+    EXPECT_EQ(out.result, 0);
+    ASSERT_EQ(variable_count(), 3);
+    EXPECT_EQ(find_variable("nop"), 2);  // not decoded: the marker came too late
+}
+
+TEST_F(Reader, CharSetTranslatesLaterLinesOfTheSameFile) {
+    read_outcome out = read_text(
+        "[Messages]\n#1,\xE0\n"
+        "[System]\nCharSet=w\n"
+        "[Messages]\n#2,\xE0\xE8\xEC\xF2\xF9\xE9\xE7\xB0\xA7\xA3\xE1" "a\n"
+        "[System]\nCharSet=W\n"
+        "[Messages]\n#3,\xE0\n");
+    EXPECT_EQ(out.result, 0);
+    EXPECT_EQ(text_at(db.messages[1]), "\xE0");
+    EXPECT_EQ(text_at(db.messages[2]), "\x85\x8A\x8D\x95\x97\x82\x87\xF8\xF5\x9C\xE1" "a");
+    EXPECT_EQ(text_at(db.messages[3]), "\xE0");  // only a lower-case w switches it on
+}
+
+TEST_F(Reader, IncludeResultsAreReportedAtTheIncludeLine) {
+    std::string warn = write_scratch("warn.adv", "[Verbs]\n#0,x\n");
+    std::string bad = write_scratch("bad.adv", "[Nope]\n");
+    std::string clean = write_scratch("clean.adv", "[Vars]\nv\n");
+    std::string missing = scratch_path("missing.adv");
+    read_outcome out = read_text("@" + warn + "\n@" + clean + "\n@" + missing + "\n@" + bad + "\n");
+    EXPECT_EQ(out.result, -1);
+    EXPECT_EQ(out.output,
+              diagnostic("Warning", 1, 2, warn.c_str(), "#0,x") +
+                  diagnostic("Warning", 1, 1, "game.adv", "@" + warn) +
+                  diagnostic("Error", 3, 3, "game.adv", "@" + missing) +
+                  diagnostic("Error", 1, 1, bad.c_str(), "[Nope]") +
+                  diagnostic("Error", 1, 4, "game.adv", "@" + bad));
+    EXPECT_EQ(find_variable("v"), 1);
+
+    SetUp();
+    out = read_text("[Vars]\n@" + warn + "\n");
+    EXPECT_EQ(out.result, 1);  // warnings only in the included file
+}
+
+// Section, translation and decoding belong to one file; the parsers' current
+// records carry on across the include.
+TEST_F(Reader, PerFileStateDoesNotCrossAnInclude) {
+    std::string inner = write_scratch("inner.adv",
+                                      "orphan\n"
+                                      "[Locations]\nmore words\n"
+                                      "[System]\nCharSet=w\n"
+                                      "[Messages]\n#2,\xE0\n");
+    read_outcome out = read_text(
+        "[Locations]\n#4,Hall,,0\nA hall.\n"
+        "@" + inner + "\n"
+        "still the hall\n"
+        "[Messages]\n#3,\xE0\n");
+    EXPECT_EQ(out.result, 1);
+    EXPECT_EQ(out.output, diagnostic("Warning", 1, 1, inner.c_str(), "orphan") +
+                              diagnostic("Warning", 1, 4, "game.adv", "@" + inner));
+    EXPECT_EQ(text_at(db.locations[4].description), "A hall. more words");
+    // "still the hall" is the main file's again, untranslated, and joined to
+    // the text stored last: the included message.
+    EXPECT_EQ(text_at(db.messages[2]), "\x85 still the hall");
+    EXPECT_EQ(text_at(db.messages[3]), "\xE0");
+}
+
+TEST_F(Reader, IncludeNamesAreRelativeToTheWorkingDirectory) {
+    write_scratch("relative.adv", "[Vars]\nrel\n");
+    std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(QUV_SCRATCH);
+    read_outcome out = read_text("@relative.adv\n@relative.adv \n");
+    std::filesystem::current_path(before);
+    // The name is taken as written: the trailing blank is part of it.
+    EXPECT_EQ(out.output, diagnostic("Error", 3, 2, "game.adv", "@relative.adv "));
+    EXPECT_EQ(find_variable("rel"), 1);
+}
+
+TEST_F(Reader, SelfIncludeStopsAtTheDepthLimit) {
+    std::string self = scratch_path("self.adv");
+    write_scratch("self.adv", "@" + self + "\n");
+    read_outcome out = read_path(self, self.c_str());
+    EXPECT_EQ(out.result, -1);
+    EXPECT_EQ(occurrences(out.output, "Error 3 at line 1"), 1);                // the deepest include
+    EXPECT_EQ(occurrences(out.output, "Error 1 at line 1"), MAX_INCLUDE_DEPTH);  // every level above
+    EXPECT_EQ(include_source(scratch_path("no-such-file.adv").c_str()), -3);
+}
+
+TEST_F(Reader, IncludeTreeIsBounded) {
+    // Two self-includes a file would mean 2^32 readings without a bound.
+    std::string twice = scratch_path("twice.adv");
+    write_scratch("twice.adv", "@" + twice + "\n@" + twice + "\n");
+    read_outcome out = read_path(twice, "twice.adv");
+    EXPECT_EQ(out.result, -1);
+    EXPECT_LE(occurrences(out.output, "Error 3"), 2 * (MAX_INCLUDE_FILES + 1));
+}
+
+TEST_F(Reader, OnlyOrdinaryFilesAreIncluded) {
+    read_outcome out = read_text(std::string("@") + QUV_SCRATCH + "\n@/dev/zero\n");
+    EXPECT_EQ(out.result, -1);
+    EXPECT_EQ(occurrences(out.output, "Error 3"), 2);
+}
+
+// A text that cannot be stored is an error, so the game is neither played nor
+// compiled with texts missing.
+TEST_F(Reader, FullPoolIsErrorTwo) {
+    db.pool_cursor = POOL_SIZE - 4;  // room for a text of two characters
+    read_outcome out = read_text("[Messages]\n#1,ab\n#2,abc\n");
+    EXPECT_EQ(out.result, -1);
+    EXPECT_EQ(out.output, diagnostic("Error", 2, 3, "game.adv", "#2,abc"));
+    EXPECT_EQ(text_at(db.messages[1]), "ab");
+}
+
+TEST_F(Reader, BinaryGarbageGivesDiagnosticsNotACrash) {
+    const char start[] = "[Vars]\nab\0cd\n\xFF\xFE\x80zz\n";
+    std::string bytes = std::string(start, sizeof start - 1) + std::string(2000, '\x01') + "\n[Events]\n";
+    bytes += std::string(1500, 'x') + " " + std::string("\0\0\0", 3) + "then quit";
+    read_outcome out = read_text(bytes);
+    EXPECT_EQ(out.result, 0);
+    EXPECT_EQ(find_variable("ab"), 1);  // a NUL ends the line there
+    EXPECT_EQ(find_variable("\xFF\xFE\x80zz"), 2);
+
+    std::mt19937 random(12345);
+    for (int round = 0; round < 50; ++round) {
+        SetUp();
+        std::string noise(size_t(random() % 4000), '\0');
+        for (char& c : noise) c = char(random() % 256);
+        std::string headers[] = {"[System]\n", "[Locations]\n", "[Objects]\n", "[Actions]\n", "[Messages]\n"};
+        read_outcome garbage = read_text(headers[round % 5] + noise);
+        EXPECT_GE(garbage.result, -1);
+        EXPECT_LE(garbage.result, 1);
+    }
+}
+
+}  // namespace
