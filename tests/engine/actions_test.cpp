@@ -233,4 +233,36 @@ TEST_F(Actions, ResultsAndTheLastOneWins) {
     EXPECT_EQ(db.variables[SCORE].value, 25);  // the 15 adds after the quit all ran
 }
 
+// What reaches the player, and the answers to questions stored in variables.
+TEST_F(Actions, MessagesAndQuestions) {
+    struct Case {
+        const char* what;
+        std::vector<slot> line;
+        const char* keys;
+        const char* reply;
+        int flag;  // the value of FLAG afterwards
+    } cases[] = {
+        {"message", {{'m', 2}}, "", "G2", 0},
+        {"sysmsg", {{'y', 4}}, "", "M4", 0},
+        {"slots show in order", {{'m', 1}, {'y', 9}, {'m', 3}}, "", "G1|M9|G3", 0},
+        {"numbers without an entry show nothing", {{'m', 99}, {'y', 40}, {'y', -1}, {'b', 7}}, "",
+         "", 0},
+        {"mchoiche stores the choice", {{'9', FLAG, 5}}, "3", "(1:5): 3", 3},
+        {"mchoiche, Escape gives 0", {{'=', FLAG, 7}, {'9', FLAG, 4}}, "\x1b", "(1:4):", 0},
+        {"bchoiche yes", {{'2', FLAG}}, "y", "(y/n)? y", 1},
+        {"bchoiche no", {{'=', FLAG, 7}, {'2', FLAG}}, "n", "(y/n)? n", 0},
+        {"a question for a variable past the table", {{'9', 99, 3}}, "2", "(1:3): 2", 0},
+        {"pause 0 waits for a key", {{'u', 0}, {'m', 1}}, "x", "G1", 0},
+        {"redesc shows where the player is now", {{'l', 4}, {'r'}}, "", "L4", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        build_world();
+        for (const char* k = c.keys; *k; ++k) key_push(static_cast<unsigned char>(*k));
+        EXPECT_EQ(conversation_of([&] { act(c.line); }), c.reply);
+        EXPECT_EQ(db.variables[FLAG].value, c.flag);
+        EXPECT_EQ(key_pressed(), 0);  // every key was taken
+    }
+}
+
 }  // namespace

@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "engine/engine.h"
+#include "screen/screen.h"
 
 namespace rule_world {
 
@@ -81,8 +85,42 @@ inline void build_world() {
     copy_word(db.variables[FLAG].name, "flag", 8);
     db.variables[SCORE].value = 10;
 
+    // System message n reads "Mn" and game message n "Gn", so what the player
+    // reads names its slot.
+    for (int n = 1; n < SYSMSG_SLOTS; ++n) {
+        char text[8];
+        std::snprintf(text, sizeof text, "M%d", n);
+        db.system_messages[n] = pool_append(text, 0);
+    }
+    grow_table(db.messages, 3);
+    for (int n = 1; n <= 3; ++n) {
+        char text[8];
+        std::snprintf(text, sizeof text, "G%d", n);
+        db.messages[size_t(n)] = pool_append(text, 0);
+    }
+
     db.player_location = 3;
     recount_carried();
+}
+
+// Runs `run` with a transcript open and returns the lines the player read in
+// the conversation, joined by "|".
+template <class Run>
+std::string conversation_of(Run run) {
+    std::filesystem::create_directories(QUV_SCRATCH);
+    std::string path = std::string(QUV_SCRATCH) + "/rules_transcript.txt";
+    clear_conversation();
+    transcript_open(path.c_str());
+    run();
+    transcript_close();
+    std::ifstream in(path);
+    std::string line, joined;
+    while (std::getline(in, line)) {
+        if (line.empty()) continue;
+        if (!joined.empty()) joined += "|";
+        joined += line;
+    }
+    return joined;
 }
 
 // The number of objects carried or worn, counted afresh.
