@@ -117,5 +117,19 @@ void message_box(const char* caption, const char* text);
 int platform_set_key_script(const char* path);
 int platform_headless();          // 1 when playing from a key script
 void platform_set_scale(int scale);  // window scale; 0 = largest that fits
-// Loads another 8x14 PSF1 or PSF2 font. 0, or -1 after printing why.
+// Loads another 8x14 PSF1 or PSF2 font (gzip'd or not). A font with a Unicode
+// table is rearranged into code page 437 order. 0, or -1 after printing why
+// (the font in use is then unchanged). nullptr goes back to the built-in font.
 int platform_load_font(const char* path);
+
+// ---------------------------------------------------------------- code page 437
+
+// The Unicode value a code page 437 byte shows (0x01-0x1F and 0x7F are the
+// graphic symbols of the screen font).
+uint32_t cp437_to_unicode(unsigned char code);
+// The byte that shows `unicode`, or -1 when code page 437 has none.
+int unicode_to_cp437(uint32_t unicode);
+// Converts a NUL-terminated CP437 text to UTF-8 into `out` (at most `size`
+// bytes, always terminated). Line feed, carriage return and tab stay control
+// characters. Returns the length written.
+int cp437_to_utf8(const char* text, char* out, int size);

@@ -1,0 +1,119 @@
+// Headless play: the keys come from a key script instead of a window.
+//
+// Every byte is a key with that code, except that a line feed is Enter, a
+// carriage return is dropped, "{{" is a "{" and {NAME} names a key (case
+// ignored): Enter, Esc, Backspace, Up, Down, F12, PrtSc, or a decimal code.
+// The whole script is read and checked before play starts, so a typing error
+// in it stops the run before anything happens.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "internal.h"
+#include "platform.h"
+
+static bool headless = false;
+static std::vector<int> script_keys;
+static size_t script_next = 0;
+
+static const struct {
+    const char* name;
+    int code;
+} key_names[] = {
+    {"enter", KEY_ENTER}, {"esc", KEY_ESCAPE}, {"backspace", KEY_BACKSPACE},
+    {"up", KEY_UP},       {"down", KEY_DOWN},  {"f12", KEY_F12},
+    {"prtsc", KEY_CTRL_PRTSC},
+};
+
+// The code a {NAME} stands for, or -1. Decimal codes must fit the 16 bits of a
+// key code.
+static int named_key(const std::string& name) {
+    if (!name.empty() && name.size() <= 5 && name.find_first_not_of("0123456789") == std::string::npos) {
+        int code = std::stoi(name);
+        return code >= 1 && code <= 0xFFFF ? code : -1;
+    }
+    std::string lower;
+    for (char c : name) lower += (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+    for (const auto& k : key_names)
+        if (lower == k.name) return k.code;
+    return -1;
+}
+
+// Turns the script's text into key codes. Returns 0, or -1 after printing the
+// line and the escape that is wrong.
+static int parse_script(const std::string& text, const char* path, std::vector<int>* keys) {
+    int line = 1;
+    for (size_t i = 0; i < text.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == '\r') continue;
+        if (c == '\n') {
+            keys->push_back(KEY_ENTER);
+            ++line;
+            continue;
+        }
+        if (c != '{') {
+            keys->push_back(c);
+            continue;
+        }
+        if (i + 1 < text.size() && text[i + 1] == '{') {
+            keys->push_back('{');
+            ++i;
+            continue;
+        }
+        size_t close = text.find_first_of("}\n", i + 1);
+        if (close == std::string::npos || text[close] != '}') {
+            std::fprintf(stderr, "quv: %s:%d: \"{\" without \"}\" (write {{ for a \"{\")\n", path,
+                         line);
+            return -1;
+        }
+        std::string name = text.substr(i + 1, close - i - 1);
+        int code = named_key(name);
+        if (code < 0) {
+            std::fprintf(stderr, "quv: %s:%d: unknown key {%s}\n", path, line, name.c_str());
+            return -1;
+        }
+        keys->push_back(code);
+        i = close;
+    }
+    return 0;
+}
+
+// Reads all of a file ("-" = standard input). 0, or -1 after printing why.
+static int read_all(const char* path, std::string* text) {
+    bool is_stdin = std::strcmp(path, "-") == 0;
+    std::FILE* file = is_stdin ? stdin : std::fopen(path, "rb");
+    if (!file) {
+        std::fprintf(stderr, "quv: cannot read the key script %s: %s\n", path, std::strerror(errno));
+        return -1;
+    }
+    char buffer[8192];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text->append(buffer, n);
+    bool failed = std::ferror(file) != 0;
+    if (!is_stdin) std::fclose(file);
+    if (failed) {
+        std::fprintf(stderr, "quv: cannot read the key script %s\n", path);
+        return -1;
+    }
+    return 0;
+}
+
+int platform_set_key_script(const char* path) {
+    std::string text;
+    std::vector<int> keys;
+    if (read_all(path, &text) != 0 || parse_script(text, path, &keys) != 0) return -1;
+    script_keys = std::move(keys);
+    script_next = 0;
+    headless = true;
+    return 0;
+}
+
+int platform_headless() { return headless ? 1 : 0; }
+
+int key_script_next(int* code) {
+    if (script_next >= script_keys.size()) return 0;
+    *code = script_keys[script_next++];
+    return 1;
+}

@@ -1,0 +1,289 @@
+// The SDL2 window module (libquv_sdl.so): a window that shows the 800x600
+// framebuffer scaled by whole numbers with nearest-neighbour pixels,
+// letterboxed in whatever size the window has, plus the keyboard and message
+// boxes. The program loads it with dlopen, so only this module links SDL.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "../window_module.h"
+
+static SDL_Window* window = nullptr;
+static SDL_Renderer* renderer = nullptr;
+static SDL_Texture* texture = nullptr;
+// The last frame, kept so a lost texture can be refilled.
+static std::vector<uint32_t> frame(800 * 600);
+// Set by a key that already gave its code, so the text SDL sends for the same
+// press (Alt+letter, say) is not typed as well.
+static bool skip_text = false;
+
+// The largest whole scale at which the window, with room for a title bar,
+// fits the desktop's usable area.
+static int largest_scale() {
+    SDL_Rect area;
+    if (SDL_GetDisplayUsableBounds(0, &area) != 0) return 1;
+    int scale = std::min(area.w / 800, (area.h - 40) / 600);
+    return std::max(scale, 1);
+}
+
+// Where the picture goes in a window of w x h: the largest whole multiple of
+// 800x600 that fits, centred; a window smaller than 800x600 gets the picture
+// shrunk to fit instead of cut off.
+static SDL_Rect picture_rect(int w, int h) {
+    int scale = std::min(w / 800, h / 600);
+    SDL_Rect r;
+    if (scale >= 1) {
+        r.w = 800 * scale;
+        r.h = 600 * scale;
+    } else if (w * 600 <= h * 800) {
+        r.w = w;
+        r.h = w * 600 / 800;
+    } else {
+        r.h = h;
+        r.w = h * 800 / 600;
+    }
+    r.x = (w - r.w) / 2;
+    r.y = (h - r.h) / 2;
+    return r;
+}
+
+static void draw() {
+    if (!renderer) return;
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+    SDL_Rect dest = picture_rect(w, h);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderCopy(renderer, texture, nullptr, &dest);
+    SDL_RenderPresent(renderer);
+}
+
+static void fail(char* error, int size) {
+    std::snprintf(error, size_t(size), "%s", SDL_GetError());
+}
+
+static int open_window(const char* title, int scale, char* error, int error_size) {
+    // Ctrl+C in the terminal should end the program as usual, not ask in a box.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        fail(error, error_size);
+        return -1;
+    }
+    if (scale <= 0) scale = largest_scale();
+    window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 800 * scale,
+                              600 * scale, SDL_WINDOW_RESIZABLE);
+    if (!window) {
+        fail(error, error_size);
+        return -1;
+    }
+    renderer = SDL_CreateRenderer(window, -1, 0);
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (renderer)
+        texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_XBGR8888,
+                                    SDL_TEXTUREACCESS_STREAMING, 800, 600);
+    if (!renderer || !texture) {
+        fail(error, error_size);
+        return -1;
+    }
+    SDL_StartTextInput();
+    std::fill(frame.begin(), frame.end(), 0u);
+    SDL_UpdateTexture(texture, nullptr, frame.data(), 800 * 4);
+    draw();
+    return 0;
+}
+
+static void set_visible(int visible) {
+    if (!window) return;
+    if (visible) {
+        SDL_ShowWindow(window);
+        SDL_RaiseWindow(window);
+        draw();
+    } else {
+        SDL_HideWindow(window);
+    }
+}
+
+static void set_title(const char* title) {
+    if (window) SDL_SetWindowTitle(window, title);
+}
+
+static void set_scale(int scale) {
+    if (!window || (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP)) return;
+    if (scale <= 0) scale = largest_scale();
+    SDL_SetWindowSize(window, 800 * scale, 600 * scale);
+}
+
+static void present(const uint32_t* pixels) {
+    if (!texture) return;
+    std::memcpy(frame.data(), pixels, frame.size() * sizeof(uint32_t));
+    SDL_UpdateTexture(texture, nullptr, frame.data(), 800 * 4);
+    draw();
+}
+
+static void toggle_full_screen() {
+    bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    draw();
+}
+
+// PC BIOS extended codes of the navigation keys: alone, with Ctrl, with Alt.
+struct nav_key {
+    SDL_Keycode key;
+    SDL_Keycode keypad;  // the same key on the keypad with Num Lock off
+    int plain, ctrl, alt;
+};
+static const nav_key nav_keys[] = {
+    {SDLK_HOME, SDLK_KP_7, 0x47, 0x77, 0x97},     {SDLK_UP, SDLK_KP_8, 0x48, 0x8D, 0x98},
+    {SDLK_PAGEUP, SDLK_KP_9, 0x49, 0x84, 0x99},   {SDLK_LEFT, SDLK_KP_4, 0x4B, 0x73, 0x9B},
+    {SDLK_RIGHT, SDLK_KP_6, 0x4D, 0x74, 0x9D},    {SDLK_END, SDLK_KP_1, 0x4F, 0x75, 0x9F},
+    {SDLK_DOWN, SDLK_KP_2, 0x50, 0x91, 0xA0},     {SDLK_PAGEDOWN, SDLK_KP_3, 0x51, 0x76, 0xA1},
+    {SDLK_INSERT, SDLK_KP_0, 0x52, 0x92, 0xA2},   {SDLK_DELETE, SDLK_KP_PERIOD, 0x53, 0x93, 0xA3},
+};
+
+// BIOS scan codes of the letters a-z, which Alt+letter reports.
+static const unsigned char letter_scan[26] = {
+    0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
+    0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C,
+};
+
+// The key code of a function key F1-F12 (n = 1..12) with its modifiers.
+static int function_key(int n, bool shift, bool ctrl, bool alt) {
+    static const int low[4] = {0x3B, 0x54, 0x5E, 0x68};   // F1: plain, Shift, Ctrl, Alt
+    static const int high[4] = {0x85, 0x87, 0x89, 0x8B};  // F11
+    int kind = alt ? 3 : ctrl ? 2 : shift ? 1 : 0;
+    return 256 + (n <= 10 ? low[kind] + n - 1 : high[kind] + n - 11);
+}
+
+// Turns a key press into a key code for `key`; printable characters come
+// later as text. Returns nothing; toggles full screen on F11 and Alt+Enter.
+static void key_down(const SDL_Keysym& k, void (*key)(int)) {
+    skip_text = false;
+    bool shift = k.mod & KMOD_SHIFT;
+    bool ctrl = k.mod & KMOD_CTRL;
+    bool alt = k.mod & KMOD_ALT;
+    bool left_alt = k.mod & KMOD_LALT;  // right Alt is AltGr on many layouts
+    SDL_Keycode sym = k.sym;
+
+    if ((sym == SDLK_F11 && !shift && !ctrl && !alt) ||
+        ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && alt)) {
+        toggle_full_screen();
+        skip_text = true;
+        return;
+    }
+    switch (sym) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: key(13); return;
+    case SDLK_BACKSPACE: key(8); return;
+    case SDLK_ESCAPE: key(27); return;
+    case SDLK_TAB: key(shift ? 256 + 0x0F : 9); return;
+    case SDLK_PRINTSCREEN:
+        if (ctrl) key(256 + 0x72);
+        return;
+    default: break;
+    }
+    if (sym >= SDLK_F1 && sym <= SDLK_F12) {
+        key(function_key(int(sym - SDLK_F1) + 1, shift, ctrl, alt));
+        return;
+    }
+    bool num_lock = k.mod & KMOD_NUM;
+    for (const nav_key& n : nav_keys) {
+        if (sym == n.key || (sym == n.keypad && !num_lock)) {
+            key(256 + (alt ? n.alt : ctrl ? n.ctrl : n.plain));
+            skip_text = true;
+            return;
+        }
+    }
+    if (sym >= SDLK_a && sym <= SDLK_z && (left_alt || (ctrl && !alt))) {
+        int letter = int(sym - SDLK_a);
+        key(left_alt ? 256 + letter_scan[letter] : letter + 1);  // Ctrl+A is 1
+        skip_text = true;
+        return;
+    }
+    if (sym >= SDLK_0 && sym <= SDLK_9 && left_alt) {
+        key(256 + (sym == SDLK_0 ? 0x81 : 0x78 + int(sym - SDLK_1)));
+        skip_text = true;
+    }
+}
+
+// Hands each code point of a UTF-8 text on.
+static void text_input(const char* utf8, void (*text)(uint32_t)) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8);
+    while (*p) {
+        uint32_t c = *p;
+        int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+        c = extra ? c & (0x3Fu >> extra) : c;
+        ++p;
+        for (int i = 0; i < extra && (*p & 0xC0) == 0x80; ++i, ++p) c = c << 6 | (*p & 0x3Fu);
+        text(c);
+    }
+}
+
+static int handle(const SDL_Event& e, void (*key)(int), void (*text)(uint32_t)) {
+    switch (e.type) {
+    case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE: return WINDOW_CLOSE_REQUESTED;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED: draw(); break;
+        default: break;
+        }
+        break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+        SDL_UpdateTexture(texture, nullptr, frame.data(), 800 * 4);
+        draw();
+        break;
+    case SDL_KEYDOWN: key_down(e.key.keysym, key); break;
+    case SDL_TEXTINPUT:
+        if (skip_text) skip_text = false;
+        else text_input(e.text.text, text);
+        break;
+    default: break;
+    }
+    return 0;
+}
+
+static int pump(int wait_ms, void (*key)(int), void (*text)(uint32_t)) {
+    SDL_Event e;
+    int result = 0;
+    int have = wait_ms > 0 ? SDL_WaitEventTimeout(&e, wait_ms) : SDL_PollEvent(&e);
+    while (have) {
+        result |= handle(e, key, text);
+        have = SDL_PollEvent(&e);
+    }
+    return result;
+}
+
+static int message_box(const char* caption, const char* text, int yes_no) {
+    SDL_Window* owner = window && (SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN) ? window : nullptr;
+    if (!yes_no)
+        return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption, text, owner) == 0 ? 0 : -1;
+    const SDL_MessageBoxButtonData buttons[] = {
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"},
+    };
+    SDL_MessageBoxData box{};
+    box.flags = SDL_MESSAGEBOX_WARNING | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
+    box.window = owner;
+    box.title = caption;
+    box.message = text;
+    box.numbuttons = 2;
+    box.buttons = buttons;
+    int pressed = 0;
+    if (SDL_ShowMessageBox(&box, &pressed) != 0) return -1;
+    return pressed == 1 ? 1 : 0;  // closing the box counts as No
+}
+
+static const quv_window_api api = {
+    QUV_WINDOW_ABI, open_window, set_visible, set_title, set_scale, present, pump, message_box,
+};
+
+extern "C" __attribute__((visibility("default"))) const quv_window_api* quv_window_module() {
+    return &api;
+}

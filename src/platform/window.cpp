@@ -1,0 +1,139 @@
+// The window: opened on the first switch to graphics, shown and hidden with
+// the mode, and fed from the framebuffer whenever the program waits. The SDL
+// side lives in a module loaded on demand (see window_module.h).
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "internal.h"
+#include "platform.h"
+
+static bool window_open = false;
+static bool shown = false;
+static int window_scale = 0;
+static std::string window_title = "Q.U.V.";
+static uint64_t presented_version = 0;
+static bool presented_once = false;
+static int keys_arrived = 0;
+
+// The folder of the running program, where the module is installed beside it.
+static std::string program_folder() {
+    char path[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0) return ".";
+    path[n] = '\0';
+    std::string s(path);
+    size_t slash = s.rfind('/');
+    return slash == std::string::npos ? "." : s.substr(0, slash);
+}
+
+const quv_window_api* window_module(const char** reason) {
+    static bool tried = false;
+    static const quv_window_api* api = nullptr;
+    static std::string why;
+    if (!tried) {
+        tried = true;
+        std::string path = program_folder() + "/libquv_sdl.so";
+        void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        void* entry = handle ? dlsym(handle, "quv_window_module") : nullptr;
+        if (!entry) {
+            const char* error = dlerror();
+            why = "cannot load the window module " + path + ": " + (error ? error : "no entry point");
+        } else {
+            api = reinterpret_cast<const quv_window_api* (*)()>(entry)();
+            if (!api || api->abi != QUV_WINDOW_ABI) {
+                api = nullptr;
+                why = "the window module " + path + " belongs to another version of quv";
+            }
+        }
+    }
+    if (reason) *reason = why.c_str();
+    return api;
+}
+
+[[noreturn]] static void cannot_start(const char* reason) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "GrSetMode: %s\n", reason);
+    std::exit(1);
+}
+
+// Opens the window the first time graphics is asked for; exits with the
+// reason when there is no display or no module.
+static void open_window() {
+    const char* reason = nullptr;
+    const quv_window_api* api = window_module(&reason);
+    if (!api) cannot_start(reason);
+    char error[512] = "";
+    if (api->open(utf8_from_cp437(window_title.c_str()).c_str(), window_scale, error, sizeof error) != 0)
+        cannot_start(error);
+    window_open = true;
+    clock_use_real_time();
+}
+
+int gfx_set_mode(int mode) {
+    if (mode != GFX_GRAPHICS_MODE) {
+        if (window_open && shown) window_module(nullptr)->set_visible(0);
+        shown = false;
+        return 0;
+    }
+    gfx_set_context(nullptr);
+    gfx_clear_screen(0);
+    if (platform_headless()) return 0;  // drawing still lands in the framebuffer
+    if (!window_open) open_window();
+    else if (!shown) window_module(nullptr)->set_visible(1);
+    shown = true;
+    presented_once = false;
+    window_pump(0);
+    return 0;
+}
+
+void gfx_set_window_title(const char* title) {
+    window_title = title ? title : "";
+    if (window_open) window_module(nullptr)->set_title(utf8_from_cp437(window_title.c_str()).c_str());
+}
+
+void platform_set_scale(int scale) {
+    window_scale = scale > 0 ? scale : 0;
+    if (window_open) window_module(nullptr)->set_scale(window_scale);
+}
+
+bool window_shown() { return shown; }
+
+static void on_key(int code) {
+    key_push(code);
+    ++keys_arrived;
+}
+
+// Typed text arrives as Unicode; characters the screen font lacks are dropped.
+static void on_text(uint32_t unicode) {
+    int code = unicode_to_cp437(unicode);
+    if (code >= 32) on_key(code);
+}
+
+// The window's close button: the program is in the middle of something, so ask.
+static void confirm_abort(const quv_window_api* api) {
+    int answer = api->message_box("Abort", "This will abort the program\nare you sure?", 1);
+    if (answer != 0) {  // Yes, or no box could ask: the close request stands
+        std::fflush(stdout);
+        std::exit(1);
+    }
+}
+
+bool window_pump(int wait_ms) {
+    if (!shown) return false;
+    const quv_window_api* api = window_module(nullptr);
+    uint64_t version = gfx_screen_version();
+    if (!presented_once || version != presented_version) {
+        api->present(gfx_screen_pixels());
+        presented_version = version;
+        presented_once = true;
+    }
+    keys_arrived = 0;
+    int events = api->pump(wait_ms, on_key, on_text);
+    if (events & WINDOW_CLOSE_REQUESTED) confirm_abort(api);
+    return keys_arrived > 0;
+}

@@ -1,0 +1,38 @@
+// The table of functions the SDL window module (libquv_sdl.so) hands to the
+// platform. The program loads the module with dlopen only when it first needs
+// a window or a desktop message box, so it never links SDL itself. Plain C
+// types only: the two sides are built separately.
+#pragma once
+
+#include <cstdint>
+
+constexpr int QUV_WINDOW_ABI = 1;
+
+// What window_pump reports besides keys.
+constexpr int WINDOW_CLOSE_REQUESTED = 1;
+
+extern "C" {
+
+struct quv_window_api {
+    int abi;  // QUV_WINDOW_ABI
+    // Opens the shown window, 800x600 times `scale` (0 = the largest that fits
+    // the desktop). Returns 0, or -1 with SDL's reason in `error`.
+    int (*open)(const char* title_utf8, int scale, char* error, int error_size);
+    void (*set_visible)(int visible);
+    void (*set_title)(const char* title_utf8);
+    void (*set_scale)(int scale);
+    // Shows 800x600 colour values (red + 256 * green + 65536 * blue).
+    void (*present)(const uint32_t* pixels);
+    // Waits up to wait_ms (0 = not at all) for the first event, then handles
+    // every pending one: key codes go to `key`, typed text to `text` one
+    // Unicode value at a time; repaints and full-screen toggles are done
+    // inside. Returns WINDOW_CLOSE_REQUESTED or 0.
+    int (*pump)(int wait_ms, void (*key)(int code), void (*text)(uint32_t unicode));
+    // A modal box; with yes_no it has Yes and No and returns 1 for Yes, else
+    // an OK button. Returns -1 when no box could be shown.
+    int (*message_box)(const char* caption_utf8, const char* text_utf8, int yes_no);
+};
+
+// The module's one exported symbol.
+const quv_window_api* quv_window_module();
+}

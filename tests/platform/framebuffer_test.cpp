@@ -1,0 +1,201 @@
+// Drawing into the software framebuffer: clipping, contexts, copies, text.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace {
+
+struct Extent {
+    int count = 0;
+    int left = INT_MAX, top = INT_MAX, right = -1, bottom = -1;
+};
+
+// Where the screen holds `color`.
+Extent find_color(gfx_color color) {
+    Extent e;
+    gfx_set_context(nullptr);
+    for (int y = 0; y < SCREEN_HEIGHT; ++y)
+        for (int x = 0; x < SCREEN_WIDTH; ++x)
+            if (gfx_read_pixel(x, y) == color) {
+                ++e.count;
+                e.left = std::min(e.left, x);
+                e.top = std::min(e.top, y);
+                e.right = std::max(e.right, x);
+                e.bottom = std::max(e.bottom, y);
+            }
+    return e;
+}
+
+struct BoxCase {
+    int x1, y1, x2, y2;
+    int filled;              // pixels a filled box covers
+    int outline;             // pixels its outline covers
+    int left, top, right, bottom;  // bounding box on screen (-1 when nothing)
+};
+
+TEST(Framebuffer, BoxesClipToTheScreen) {
+    const BoxCase cases[] = {
+        {10, 20, 12, 23, 12, 10, 10, 20, 12, 23},                 // corners inclusive
+        {12, 23, 10, 20, 12, 10, 10, 20, 12, 23},                 // corners in either order
+        {5, 5, 5, 5, 1, 1, 5, 5, 5, 5},                           // one pixel
+        {-3, -3, 2, 1, 6, 4, 0, 0, 2, 1},                     // top left cut off
+        {798, 598, 805, 605, 4, 3, 798, 598, 799, 599},           // bottom right cut off
+        {-10, 100, 900, 100, 800, 800, 0, 100, 799, 100},         // a line wider than the screen
+        {800, 0, 900, 10, 0, 0, -1, -1, -1, -1},                  // wholly off screen
+        {INT_MIN, INT_MIN, INT_MAX, INT_MAX, 480000, 0, 0, 0, 799, 599},
+    };
+    for (const BoxCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2);
+        gfx_clear_screen(0);
+        gfx_fill_box(c.x1, c.y1, c.x2, c.y2, 7);
+        Extent e = find_color(7);
+        EXPECT_EQ(e.count, c.filled);
+        if (c.filled) {
+            EXPECT_EQ(e.left, c.left);
+            EXPECT_EQ(e.top, c.top);
+            EXPECT_EQ(e.right, c.right);
+            EXPECT_EQ(e.bottom, c.bottom);
+        }
+        gfx_clear_screen(0);
+        gfx_draw_box(c.x1, c.y1, c.x2, c.y2, 9);
+        EXPECT_EQ(find_color(9).count, c.outline);
+    }
+}
+
+TEST(Framebuffer, PlotAndReadOutsideTheTargetDoNothing) {
+    gfx_set_context(nullptr);
+    gfx_clear_screen(0x112233);
+    const int outside[][2] = {{-1, 0}, {0, -1}, {800, 0}, {0, 600}, {INT_MIN, INT_MAX}};
+    for (const auto& p : outside) {
+        gfx_plot(p[0], p[1], 5);
+        EXPECT_EQ(gfx_read_pixel(p[0], p[1]), 0u);
+    }
+    EXPECT_EQ(find_color(0x112233).count, SCREEN_WIDTH * SCREEN_HEIGHT);
+    gfx_plot(799, 599, 5);
+    EXPECT_EQ(gfx_read_pixel(799, 599), 5u);
+}
+
+TEST(Framebuffer, ColourValuesPackRedGreenBlue) {
+    EXPECT_EQ(gfx_alloc_color(1, 2, 3), 1u + 256u * 2 + 65536u * 3);
+    int r, g, b;
+    gfx_query_color(0xFF123456u, &r, &g, &b);  // only the low three bytes count
+    EXPECT_EQ(r, 0x56);
+    EXPECT_EQ(g, 0x34);
+    EXPECT_EQ(b, 0x12);
+}
+
+TEST(Framebuffer, ContextsAreSeparateTargets) {
+    EXPECT_EQ(gfx_create_context(0, 10), nullptr);
+    EXPECT_EQ(gfx_create_context(100000, 100000), nullptr);
+    gfx_context* picture = gfx_create_context(384, 256);
+    ASSERT_NE(picture, nullptr);
+    gfx_set_context(nullptr);
+    gfx_clear_screen(1);
+    gfx_set_context(picture);
+    EXPECT_EQ(gfx_read_pixel(0, 0), 0u) << "a new context starts black";
+    gfx_clear_context(2);
+    gfx_fill_box(380, 250, 500, 500, 3);  // clips to 384x256, not to the screen
+    gfx_plot(383, 255, 4);
+    EXPECT_EQ(gfx_read_pixel(383, 255), 4u);
+    EXPECT_EQ(gfx_read_pixel(384, 0), 0u);
+    EXPECT_EQ(gfx_read_pixel(379, 250), 2u);
+    EXPECT_EQ(gfx_read_pixel(380, 250), 3u);
+    gfx_clear_screen(6);  // always the screen, whatever the target
+    EXPECT_EQ(gfx_read_pixel(0, 0), 2u);
+
+    gfx_blit(nullptr, 10, 10, picture, 0, 0, 383, 255);
+    gfx_destroy_context(picture);  // was the target: the screen takes over
+    EXPECT_EQ(gfx_read_pixel(10, 10), 2u);
+    EXPECT_EQ(gfx_read_pixel(393, 265), 4u);
+    EXPECT_EQ(gfx_read_pixel(394, 265), 6u);
+    EXPECT_EQ(find_color(6).count + find_color(2).count + find_color(3).count + 1,
+              SCREEN_WIDTH * SCREEN_HEIGHT);
+}
+
+struct BlitCase {
+    const char* what;
+    int x, y, x1, y1, x2, y2;
+};
+
+// Copies within the screen itself, checked against a plain copy taken from a
+// snapshot, so any overlap fault shows.
+TEST(Framebuffer, BlitWithinTheScreenHandlesOverlap) {
+    const BlitCase cases[] = {
+        {"up by 16 rows", 1, 321, 1, 337, 798, 598},
+        {"down by 16 rows", 1, 337, 1, 321, 798, 582},
+        {"right by 3", 13, 40, 10, 40, 200, 60},
+        {"left by 3", 7, 40, 10, 40, 200, 60},
+        {"down and right by 1", 51, 51, 50, 50, 150, 150},
+        {"up and left by 1", 49, 49, 50, 50, 150, 150},
+        {"to a negative place", -5, -7, 0, 0, 20, 20},
+        {"from beyond the edge", 700, 500, 780, 580, 900, 700},
+        {"corners swapped", 5, 5, 30, 30, 10, 10},
+    };
+    for (const BlitCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        gfx_set_context(nullptr);
+        for (int y = 0; y < SCREEN_HEIGHT; ++y)
+            for (int x = 0; x < SCREEN_WIDTH; ++x) gfx_plot(x, y, gfx_color(x + 1000 * y));
+        std::vector<gfx_color> before(gfx_screen_pixels(),
+                                      gfx_screen_pixels() + SCREEN_WIDTH * SCREEN_HEIGHT);
+        std::vector<gfx_color> expected = before;
+        int x1 = std::min(c.x1, c.x2), x2 = std::max(c.x1, c.x2);
+        int y1 = std::min(c.y1, c.y2), y2 = std::max(c.y1, c.y2);
+        for (int sy = y1; sy <= y2; ++sy)
+            for (int sx = x1; sx <= x2; ++sx) {
+                int dx = c.x + sx - x1, dy = c.y + sy - y1;
+                if (sx < 0 || sy < 0 || sx >= SCREEN_WIDTH || sy >= SCREEN_HEIGHT) continue;
+                if (dx < 0 || dy < 0 || dx >= SCREEN_WIDTH || dy >= SCREEN_HEIGHT) continue;
+                expected[size_t(dy) * SCREEN_WIDTH + size_t(dx)] = before[size_t(sy) * SCREEN_WIDTH + size_t(sx)];
+            }
+        gfx_blit(nullptr, c.x, c.y, nullptr, c.x1, c.y1, c.x2, c.y2);
+        std::vector<gfx_color> after(gfx_screen_pixels(),
+                                     gfx_screen_pixels() + SCREEN_WIDTH * SCREEN_HEIGHT);
+        EXPECT_TRUE(after == expected);
+    }
+}
+
+// Glyph bits take the foreground, every other pixel of the 8x14 cell the
+// background, and nothing outside the cells changes.
+TEST(Framebuffer, DrawStringFillsWholeCells) {
+    const gfx_font* font = gfx_default_font();
+    text_style style;
+    style.font = font;
+    style.foreground = 0xFFFFFF;
+    style.background = 0x0000AA;
+    const unsigned char text[] = {'A', 0x01, 0xDB};
+    gfx_set_context(nullptr);
+    gfx_clear_screen(0x123456);
+    gfx_draw_string(reinterpret_cast<const char*>(text), 3, 100, 200, &style);
+    for (int i = 0; i < 3; ++i)
+        for (int row = 0; row < 14; ++row)
+            for (int col = 0; col < 8; ++col) {
+                bool bit = font->glyphs[text[i] * 14 + row] & (0x80 >> col);
+                ASSERT_EQ(gfx_read_pixel(100 + 8 * i + col, 200 + row), bit ? 0xFFFFFFu : 0x0000AAu)
+                    << "character " << i << " row " << row << " column " << col;
+            }
+    EXPECT_EQ(find_color(0x123456).count, SCREEN_WIDTH * SCREEN_HEIGHT - 3 * 8 * 14);
+    EXPECT_EQ(gfx_string_width(font, "abcde", 5, 0), 40);
+
+    // Cut off at the edges: only the visible part of each cell is drawn (the
+    // blank glyph shows as background only).
+    gfx_clear_screen(0x123456);
+    gfx_draw_string("  ", 2, -12, -5, &style);
+    Extent top_left = find_color(0x0000AA);
+    EXPECT_EQ(top_left.count, 4 * 9);
+    EXPECT_EQ(top_left.right, 3);
+    EXPECT_EQ(top_left.bottom, 8);
+    gfx_clear_screen(0x123456);
+    gfx_draw_string("  ", 2, 796, 595, &style);
+    Extent bottom_right = find_color(0x0000AA);
+    EXPECT_EQ(bottom_right.count, 4 * 5);
+    EXPECT_EQ(bottom_right.left, 796);
+    EXPECT_EQ(bottom_right.top, 595);
+    gfx_draw_string("  ", 2, INT_MAX - 4, INT_MIN, &style);  // far away: nothing
+    EXPECT_EQ(find_color(0x0000AA).count, 4 * 5);
+}
+
+}  // namespace
