@@ -1,0 +1,336 @@
+// Saved games: the file's bytes, restoring into a game that changed, refusing
+// damaged files without touching the state, and the quit confirmation.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+#include "screen/screen.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using bytes = std::vector<unsigned char>;
+
+// Everything a saved game holds, to compare before and after.
+struct snapshot {
+    std::vector<int16_t> objects, variables, locations;
+    int16_t player = 0, count = 0;
+    bool operator==(const snapshot&) const = default;
+};
+
+snapshot take_snapshot() {
+    snapshot s;
+    for (const object_record& o : db.objects) s.objects.push_back(o.current_location);
+    for (const variable_record& v : db.variables) s.variables.push_back(v.value);
+    for (const location_record& l : db.locations) {
+        s.locations.insert(s.locations.end(), std::begin(l.current_exits), std::end(l.current_exits));
+        s.locations.push_back(l.light_override);
+    }
+    s.player = db.player_location;
+    s.count = db.carried_count;
+    return s;
+}
+
+bytes read_file(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    return bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void write_file(const std::string& name, const bytes& content) {
+    std::ofstream out(name, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(content.data()), std::streamsize(content.size()));
+}
+
+void put16(bytes& b, int value) {
+    b.push_back(static_cast<unsigned char>(value & 0xFF));
+    b.push_back(static_cast<unsigned char>((value >> 8) & 0xFF));
+}
+
+int get16(const bytes& b, size_t at) { return int16_t(b[at] | (b[at + 1] << 8)); }
+
+// A file in the slot format, built by hand: every object at `object_value`,
+// every variable `variable_value`, every location's eleven values `exit_value`.
+bytes slot_file(int O, int V, int L, int object_value, int variable_value, int exit_value,
+                int player, int count) {
+    bytes b = {'Q', 'S', 'F', '2'};
+    put16(b, O);
+    for (int i = 0; i <= O; ++i) put16(b, object_value);
+    put16(b, V);
+    for (int i = 0; i < V; ++i) put16(b, variable_value);
+    put16(b, L);
+    for (int i = 0; i < 11 * (L + 1); ++i) put16(b, exit_value);
+    put16(b, player);
+    put16(b, count);
+    return b;
+}
+
+// Presses keys for the next questions.
+void keys(const char* typed) {
+    for (const char* k = typed; *k; ++k) key_push(static_cast<unsigned char>(*k));
+}
+constexpr char ESC[] = "\x1b";
+
+// Runs `step` with a transcript open; true when the player read "File problem."
+// (system message 29) in the conversation meanwhile.
+template <class Step>
+bool reports_file_problem(Step step) {
+    std::string path = std::string(QUV_SCRATCH) + "/saved_games_transcript.txt";
+    clear_conversation();
+    transcript_open(path.c_str());
+    step();
+    transcript_close();
+    std::ifstream in(path);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return text.find("File problem.") != std::string::npos;
+}
+
+// A game with objects 1..O, variables 1..V-1 and locations 0..L, run from a
+// scratch folder, saving under the name "castlegate".
+struct SavedGames : ::testing::Test {
+    fs::path previous;
+    void SetUp() override {
+        if (!db.pool) {
+            ASSERT_TRUE(pool_allocate());
+        }
+        reset_database();
+        previous = fs::current_path();
+        fs::create_directories(QUV_SCRATCH);
+        fs::current_path(QUV_SCRATCH);
+        for (const auto& entry : fs::directory_iterator("."))
+            if (entry.path().filename().string().rfind("castlega", 0) == 0) fs::remove_all(entry.path());
+        std::strcpy(game_name, "castlegate");
+        db.system_messages[29] = pool_append("File problem.", 0);
+        make_game(3, 3, 4);
+    }
+    void TearDown() override { fs::current_path(previous); }
+
+    void make_game(int O, int V, int L) {
+        db.objects.assign(size_t(O + 1), object_record{});
+        for (int i = 1; i <= O; ++i) {
+            db.objects[size_t(i)].name = pool_append("thing", 0);
+            db.objects[size_t(i)].initial_location = 1;
+        }
+        db.variables.assign(size_t(V), variable_record{});
+        db.locations.assign(size_t(L + 1), location_record{});
+        db.player_location = 1;
+        db.carried_count = 0;
+    }
+};
+
+TEST_F(SavedGames, FileLayout) {
+    db.objects[1].current_location = LOC_CARRIED;
+    db.objects[2].current_location = NO_OVERRIDE;
+    db.objects[3].current_location = LOC_WORN;
+    db.variables[2].value = -300;
+    db.locations[4].current_exits[9] = 7;
+    db.locations[4].light_override = 0;
+    db.player_location = 4;
+    db.carried_count = 2;
+    keys("3");
+    ASSERT_EQ(save_game(), 0);
+
+    bytes b = read_file("castlega.sv3");  // the first 8 characters of the name
+    ASSERT_EQ(b.size(), 138u);            // 38 + 2*3 + 2*3 + 22*4
+    EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "QSF2");
+    EXPECT_EQ(get16(b, 4), 3);                   // O
+    EXPECT_EQ(get16(b, 6), NO_OVERRIDE);         // object 0, never defined
+    EXPECT_EQ(get16(b, 8), -1);
+    EXPECT_EQ(b[10], 0x81);                      // NO_OVERRIDE stored as is
+    EXPECT_EQ(b[11], 0xFF);
+    EXPECT_EQ(get16(b, 12), -2);
+    EXPECT_EQ(get16(b, 14), 3);                  // V counts the placeholder slot
+    EXPECT_EQ(get16(b, 20), -300);
+    EXPECT_EQ(get16(b, 22), 4);                  // L
+    EXPECT_EQ(get16(b, 24), NO_OVERRIDE);        // location 0, direction 1
+    EXPECT_EQ(get16(b, 24 + 22 * 4 + 18), 7);    // location 4, direction 10
+    EXPECT_EQ(get16(b, 24 + 22 * 4 + 20), 0);    // its light
+    EXPECT_EQ(get16(b, 134), 4);                 // player_location
+    EXPECT_EQ(get16(b, 136), 2);                 // carried_count
+    EXPECT_FALSE(fs::exists("castlega.sv3.tmp"));
+}
+
+TEST_F(SavedGames, EmptyTablesAndShortNames) {
+    std::strcpy(game_name, "cas");
+    make_game(-1, 0, -1);
+    keys("9");
+    ASSERT_EQ(save_game(), 0);
+    EXPECT_EQ(read_file("cas.sv9").size(), 14u);  // 38 - 2 - 22
+    fs::remove("cas.sv9");
+}
+
+TEST_F(SavedGames, SaveAndRestoreRoundTrip) {
+    db.objects[2].current_location = LOC_WORN;
+    db.objects[3].current_location = 0;
+    db.variables[1].value = 42;
+    db.locations[2].current_exits[0] = 3;
+    db.locations[3].light_override = 0;
+    db.player_location = 2;
+    db.carried_count = 1;
+    snapshot saved = take_snapshot();
+    keys("5");
+    ASSERT_EQ(save_game(), 0);
+
+    db.objects[2].current_location = 4;
+    db.objects[3].current_location = LOC_CARRIED;
+    db.variables[1].value = 0;
+    db.locations[2].current_exits[0] = NO_OVERRIDE;
+    db.locations[3].light_override = 1;
+    db.player_location = 3;
+    db.carried_count = 1;
+    keys("5");
+    ASSERT_EQ(restore_game(), 0);
+    EXPECT_EQ(take_snapshot(), saved);
+}
+
+TEST_F(SavedGames, RestoreRecountsWhatIsCarried) {
+    // Two carried objects, one of them unnamed; the file claims 9.
+    db.objects[3].name = 0;
+    write_file("castlega.sv1", slot_file(3, 3, 4, LOC_CARRIED, 0, NO_OVERRIDE, 1, 9));
+    keys("1");
+    ASSERT_EQ(restore_game(), 0);
+    EXPECT_EQ(db.carried_count, 2);
+}
+
+TEST_F(SavedGames, RestoreFromAGameWithMoreOfEverything) {
+    write_file("castlega.sv1", slot_file(6, 8, 9, 2, 11, 5, 3, 0));
+    keys("1");
+    ASSERT_EQ(restore_game(), 0);
+    ASSERT_EQ(highest_object(), 3);
+    for (int i = 0; i <= 3; ++i) EXPECT_EQ(db.objects[size_t(i)].current_location, 2);
+    for (const variable_record& v : db.variables) EXPECT_EQ(v.value, 11);
+    for (const location_record& l : db.locations) {
+        for (int16_t e : l.current_exits) EXPECT_EQ(e, 5);
+        EXPECT_EQ(l.light_override, 5);
+    }
+    EXPECT_EQ(db.player_location, 3);
+}
+
+TEST_F(SavedGames, RestoreFromAGameWithFewerOfEverything) {
+    make_game(5, 6, 6);
+    for (variable_record& v : db.variables) v.value = 77;
+    for (object_record& o : db.objects) o.current_location = 4;
+    for (location_record& l : db.locations) l.light_override = 0;
+    write_file("castlega.sv1", slot_file(2, 3, 1, LOC_CARRIED, 5, 2, 1, 0));
+    keys("1");
+    ASSERT_EQ(restore_game(), 0);
+    for (int i = 0; i <= 5; ++i)
+        EXPECT_EQ(db.objects[size_t(i)].current_location, i <= 2 ? LOC_CARRIED : NO_OVERRIDE) << i;
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(db.variables[size_t(i)].value, i < 3 ? 5 : 77) << i;
+    for (int i = 0; i <= 6; ++i) {
+        const location_record& l = db.locations[size_t(i)];
+        int16_t expected = i <= 1 ? 2 : NO_OVERRIDE;
+        EXPECT_EQ(l.current_exits[3], expected) << i;
+        EXPECT_EQ(l.light_override, expected) << i;
+    }
+    EXPECT_EQ(db.carried_count, 2);  // objects 1 and 2 (object 0 has no name)
+}
+
+TEST_F(SavedGames, DamagedFilesAreRefusedAndChangeNothing) {
+    bytes good = slot_file(3, 3, 4, LOC_CARRIED, 9, 2, 2, 3);
+    bytes truncated(good.begin(), good.end() - 1);
+    bytes longer = good;
+    longer.push_back(0);
+    bytes bad_magic = good;
+    bad_magic[3] = '1';
+    struct Case {
+        const char* what;
+        bytes content;
+    } cases[] = {
+        {"empty", {}},
+        {"magic only", {'Q', 'S', 'F', '2'}},
+        {"wrong magic", bad_magic},
+        {"one byte short", truncated},
+        {"one byte long", longer},
+        {"objects below -1", slot_file(-2, 3, 4, 0, 0, 0, 1, 0)},
+        {"variables below 0", slot_file(3, -1, 4, 0, 0, 0, 1, 0)},
+        {"locations below -1", slot_file(3, 3, -2, 0, 0, 0, 1, 0)},
+        {"counts larger than the file", bytes{'Q', 'S', 'F', '2', 0xFF, 0x7F, 1, 0}},
+        {"player beyond the locations", slot_file(3, 3, 4, 0, 0, 0, 5, 0)},
+        {"player at a negative location", slot_file(3, 3, 4, 0, 0, 0, -1, 0)},
+    };
+    db.objects[1].current_location = 3;
+    db.variables[1].value = 5;
+    snapshot before = take_snapshot();
+    for (const Case& c : cases) {
+        write_file("castlega.sv4", c.content);
+        keys("4");
+        EXPECT_TRUE(reports_file_problem([] { EXPECT_EQ(restore_game(), -1); })) << c.what;
+        EXPECT_EQ(take_snapshot(), before) << c.what;
+    }
+    fs::remove("castlega.sv4");
+    keys("4");
+    EXPECT_TRUE(reports_file_problem([] { EXPECT_EQ(restore_game(), -1); })) << "missing file";
+    EXPECT_EQ(take_snapshot(), before);
+}
+
+TEST_F(SavedGames, EscapeCancelsWithoutTouchingAnything) {
+    db.variables[1].value = 8;
+    snapshot before = take_snapshot();
+    keys(ESC);
+    EXPECT_FALSE(reports_file_problem([] { EXPECT_EQ(save_game(), -1); }));
+    keys(ESC);
+    EXPECT_FALSE(reports_file_problem([] { EXPECT_EQ(restore_game(), -1); }));
+    EXPECT_EQ(take_snapshot(), before);
+    for (int slot = 1; slot <= 9; ++slot)
+        EXPECT_FALSE(fs::exists("castlega.sv" + std::to_string(slot)));
+}
+
+TEST_F(SavedGames, AFailedSaveKeepsTheEarlierOne) {
+    keys("2");
+    ASSERT_EQ(save_game(), 0);
+    bytes earlier = read_file("castlega.sv2");
+    // The temporary file cannot be created where a folder of its name stands.
+    fs::create_directory("castlega.sv2.tmp");
+    db.variables[1].value = 99;
+    keys("2");
+    EXPECT_TRUE(reports_file_problem([] { EXPECT_EQ(save_game(), -1); }));
+    EXPECT_EQ(read_file("castlega.sv2"), earlier);
+    fs::remove("castlega.sv2.tmp");
+
+    // Nor can a file replace a folder that stands in the slot's place; the
+    // temporary file is not left behind.
+    fs::create_directories("castlega.sv6/inside");
+    keys("6");
+    EXPECT_TRUE(reports_file_problem([] { EXPECT_EQ(save_game(), -1); }));
+    EXPECT_FALSE(fs::exists("castlega.sv6.tmp"));
+    EXPECT_TRUE(fs::is_directory("castlega.sv6/inside"));
+}
+
+TEST_F(SavedGames, ASaveReplacesTheSlot) {
+    keys("2");
+    ASSERT_EQ(save_game(), 0);
+    db.variables[1].value = 99;
+    keys("2");
+    ASSERT_EQ(save_game(), 0);
+    EXPECT_EQ(get16(read_file("castlega.sv2"), 4 + 2 + 8 + 2 + 2), 99);
+}
+
+TEST_F(SavedGames, ConfirmQuit) {
+    struct Case {
+        const char* typed;
+        int result;
+        bool saved;
+    } cases[] = {
+        {"n", 0, false},
+        {"yn", 1, false},
+        {"yy7", 1, true},
+        {"yy\x1b", 1, false},  // Escape at the slot question still quits
+        {"xN", 0, false},       // other keys are ignored; the letters' case is not
+    };
+    for (const Case& c : cases) {
+        fs::remove("castlega.sv7");
+        keys(c.typed);
+        EXPECT_EQ(confirm_quit(), c.result) << c.typed;
+        EXPECT_EQ(fs::exists("castlega.sv7"), c.saved) << c.typed;
+    }
+}
+
+}  // namespace
