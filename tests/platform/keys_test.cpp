@@ -1,0 +1,150 @@
+// The key queue and headless key scripts.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace {
+
+std::string write_script(const std::string& name, const std::string& text) {
+    std::filesystem::create_directories(QUV_SCRATCH);
+    std::string path = std::string(QUV_SCRATCH) + "/" + name;
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+    return path;
+}
+
+std::vector<int> read_keys(size_t count) {
+    std::vector<int> keys;
+    while (keys.size() < count) keys.push_back(key_read());
+    return keys;
+}
+
+TEST(Keys, QueueKeepsTheNewest128) {
+    EXPECT_EQ(key_pressed(), 0);
+    for (int code = 1; code <= 130; ++code) key_push(code);
+    EXPECT_EQ(key_pressed(), 1);
+    std::vector<int> expected;
+    for (int code = 3; code <= 130; ++code) expected.push_back(code);
+    EXPECT_EQ(read_keys(128), expected);
+    EXPECT_EQ(key_pressed(), 0);
+    key_push(KEY_F12);
+    EXPECT_EQ(key_pressed(), 1) << "looking does not take the key";
+    EXPECT_EQ(key_read(), KEY_F12);
+}
+
+TEST(Keys, NothingToReadEndsTheRun) {
+    EXPECT_EXIT(key_read(), testing::ExitedWithCode(2), "^quv: the key script ended\n$");
+}
+
+TEST(KeyScript, EscapesAndLineEnds) {
+    const struct {
+        const char* what;
+        std::string text;
+        std::vector<int> keys;
+    } cases[] = {
+        {"plain bytes", "take lamp", {'t', 'a', 'k', 'e', ' ', 'l', 'a', 'm', 'p'}},
+        {"line feed is Enter", "n\ns\n", {'n', 13, 's', 13}},
+        {"carriage return dropped", "n\r\ns\r", {'n', 13, 's'}},
+        {"named keys", "{Enter}{Esc}{Backspace}{Up}{Down}{F12}{PrtSc}",
+         {13, 27, 8, 328, 336, 390, 370}},
+        {"case ignored", "{ENTER}{esc}{bAcKsPaCe}{UP}{dOwN}{f12}{PRTSC}",
+         {13, 27, 8, 328, 336, 390, 370}},
+        {"decimal codes", "{65}{0390}{1}{65535}", {65, 390, 1, 65535}},
+        {"double brace", "{{Enter}", {'{', 'E', 'n', 't', 'e', 'r', '}'}},
+        {"closing brace alone", "a}b", {'a', '}', 'b'}},
+        {"bytes above 127 unchanged", "caf\x82", {'c', 'a', 'f', 0x82}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(platform_set_key_script(write_script("good.keys", c.text).c_str()), 0);
+        EXPECT_EQ(platform_headless(), 1);
+        EXPECT_EQ(key_pressed(), 0) << "script keys are typed only when read";
+        EXPECT_EQ(read_keys(c.keys.size()), c.keys);
+    }
+}
+
+TEST(KeyScript, BadEscapesAreNamedBeforeAnythingRuns) {
+    const struct {
+        std::string text;
+        const char* message;
+    } cases[] = {
+        {"look\n{Foo}", ":2: unknown key {Foo}"},
+        {"{}", ":1: unknown key {}"},
+        {"{ Enter}", ":1: unknown key { Enter}"},
+        {"{0}", ":1: unknown key {0}"},
+        {"{65536}", ":1: unknown key {65536}"},
+        {"{-1}", ":1: unknown key {-1}"},
+        {"{F11}", ":1: unknown key {F11}"},
+        {"a\n\n{Enter", ":3: \"{\" without \"}\""},
+        {"{Ent\ner}", ":1: \"{\" without \"}\""},
+    };
+    std::string path = write_script("bad.keys", "");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        write_script("bad.keys", c.text);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(platform_set_key_script(path.c_str()), -1);
+        std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("quv: " + path + c.message), std::string::npos) << said;
+    }
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(platform_set_key_script("/nonexistent/walkthrough.keys"), -1);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find(
+                  "quv: cannot read the key script /nonexistent/walkthrough.keys: No such file"),
+              std::string::npos);
+}
+
+// Queued keys come before the script's; when both are used up the run ends.
+TEST(KeyScript, QueueFirstThenScriptThenTheEnd) {
+    ASSERT_EQ(platform_set_key_script(write_script("short.keys", "y").c_str()), 0);
+    key_push(KEY_DOWN);
+    EXPECT_EQ(key_pressed(), 1);
+    EXPECT_EQ(key_read(), KEY_DOWN);
+    EXPECT_EQ(key_pressed(), 0);
+    EXPECT_EQ(key_read(), 'y');
+    EXPECT_EXIT(key_read(), testing::ExitedWithCode(2), "quv: the key script ended");
+}
+
+TEST(KeyScript, StandardInput) {
+    std::string path = write_script("stdin.keys", "go{Up}\n");
+    EXPECT_EXIT(
+        {
+            if (!std::freopen(path.c_str(), "rb", stdin)) std::exit(3);
+            if (platform_set_key_script("-") != 0) std::exit(4);
+            bool right = key_read() == 'g' && key_read() == 'o' && key_read() == KEY_UP &&
+                         key_read() == KEY_ENTER;
+            std::exit(right ? 0 : 5);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+// Headless, graphics mode opens nothing but still gives a black screen to draw on.
+TEST(KeyScript, GraphicsModeStaysInTheFramebuffer) {
+    ASSERT_EQ(platform_set_key_script(write_script("empty.keys", "").c_str()), 0);
+    gfx_clear_screen(0x00FF00);
+    EXPECT_EQ(gfx_set_mode(GFX_GRAPHICS_MODE), 0);
+    EXPECT_EQ(gfx_read_pixel(400, 300), 0u);
+    gfx_set_window_title("The Castle");
+    EXPECT_EQ(gfx_set_mode(GFX_TEXT_MODE), 0);
+}
+
+TEST(Clock, OnlyIdlingMovesTheVirtualClock) {
+    uint32_t start = clock_ms();
+    EXPECT_EQ(clock_ms(), start);
+    platform_idle(250);
+    EXPECT_EQ(clock_ms(), start + 250);
+    platform_idle(0);
+    platform_idle(-40);
+    EXPECT_EQ(clock_ms(), start + 250);
+    platform_idle(1);
+    EXPECT_EQ(clock_ms(), start + 251);
+}
+
+}  // namespace
