@@ -1,0 +1,581 @@
+// Location pictures: decoding every accepted format into the picture region,
+// the early ends (refused marker, cut files, damaged data), the result codes,
+// and show_picture's rules for when it loads, blanks and frames.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "screen/picture_support/png_builder.h"
+#include "screen/screen.h"
+
+namespace {
+
+constexpr gfx_color UNTOUCHED = 0x123456;  // the screen before a picture is shown
+
+gfx_color screen_at(int x, int y) { return gfx_screen_pixels()[y * SCREEN_WIDTH + x]; }
+gfx_color rgb(int r, int g, int b) { return gfx_alloc_color(r, g, b); }
+
+// The first pixel of the picture region that differs from `expected`, as a
+// readable message, or "" when all 384x256 agree.
+std::string first_mismatch(const std::function<gfx_color(int, int)>& expected) {
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 384; ++x)
+            if (screen_at(x, y) != expected(x, y)) {
+                char text[120];
+                std::snprintf(text, sizeof text, "pixel (%d, %d) is %06X, expected %06X", x, y,
+                              screen_at(x, y), expected(x, y));
+                return text;
+            }
+    return "";
+}
+
+// A true-colour pattern varied enough that every filter changes the bytes.
+gfx_color pattern(int x, int y) {
+    return rgb((x * 7 + y * 13) & 255, (x * x + y) & 255, (x ^ (y * 5)) & 255);
+}
+
+std::vector<bytes> pattern_rows(int height = 256) {
+    std::vector<bytes> rows;
+    for (int y = 0; y < height; ++y) {
+        bytes row;
+        for (int x = 0; x < 384; ++x) {
+            int r, g, b;
+            gfx_query_color(pattern(x, y), &r, &g, &b);
+            row.insert(row.end(), {(unsigned char)r, (unsigned char)g, (unsigned char)b});
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// The true-colour pattern, filtered row by row, as a zlib stream cut into
+// pieces after rows 100 and 200 (each piece inflates to whole rows).
+std::vector<bytes> pattern_pieces(const std::vector<int>& filters = {0, 1, 2, 3, 4}) {
+    bytes raw = filter_rows(pattern_rows(), filters, 3);
+    size_t row_size = 1 + 384 * 3;
+    return deflate_pieces(raw, {100 * row_size, 200 * row_size});
+}
+
+// Packs samples of `depth` bits, most significant first, into a row of
+// (depth * 384 + 7) / 8 bytes.
+bytes pack(const std::vector<int>& samples, int depth) {
+    bytes row(size_t((depth * 384 + 7) / 8), 0);
+    int per_byte = 8 / depth;
+    for (size_t x = 0; x < samples.size(); ++x) {
+        int shift = 8 - depth * int(x % size_t(per_byte) + 1);
+        row[x / size_t(per_byte)] |= (unsigned char)(samples[x] << shift);
+    }
+    return row;
+}
+
+gfx_color palette_colour(int i) { return rgb(i, 255 - i, (i * 37) & 255); }
+
+bytes palette_data(int entries) {
+    bytes d;
+    for (int i = 0; i < entries; ++i) {
+        int r, g, b;
+        gfx_query_color(palette_colour(i & 255), &r, &g, &b);
+        if (i >= 256) r = g = b = 77;  // entries the reader must drop
+        d.insert(d.end(), {(unsigned char)r, (unsigned char)g, (unsigned char)b});
+    }
+    return d;
+}
+
+class Pictures : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!db.pool) {
+            ASSERT_TRUE(pool_allocate());
+        }
+        // A folder of our own, emptied, so no file of an earlier run is found.
+        std::filesystem::path folder = QUV_SCRATCH "/pictures";
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder / "pics");
+        saved_cwd = std::filesystem::current_path();
+        std::filesystem::current_path(folder);
+        picture_display = 1;
+        db.ImagePath[0] = 0;
+        db.BgColor = 1;
+        db.FgColor = 14;
+        alloc_text_colors(0);
+        gfx_set_context(nullptr);
+        gfx_clear_screen(UNTOUCHED);
+    }
+    void TearDown() override { std::filesystem::current_path(saved_cwd); }
+
+    // Writes the file and loads it at (0, 0).
+    int load(const bytes& file, const char* name = "picture.png") {
+        write_file(name, file);
+        return load_picture(name, 0, 0);
+    }
+
+    std::filesystem::path saved_cwd;
+};
+
+TEST_F(Pictures, TrueColourWithEveryFilterIncludingUnknownOnes) {
+    // 7 and 255 are not PNG filters: the reader takes them as no filter.
+    png_file f;
+    f.header(8, 2).image(pattern_pieces({0, 1, 2, 3, 4, 7, 4, 3, 255, 2, 1})).end();
+    ASSERT_EQ(load(f.data), 0);
+    EXPECT_EQ(first_mismatch(pattern), "");
+    EXPECT_STREQ(picture_problem(), "");
+}
+
+TEST_F(Pictures, PaethTiesPreferLeftThenAbove) {
+    // Row 1 at x = 1: left 0, above 12, upper-left 8 ties left with
+    // upper-left (the left must win). At x = 3: left 12, above 0,
+    // upper-left 8 ties above with upper-left (above must win).
+    std::vector<bytes> rows(256, bytes(384, 0));
+    rows[0][0] = 8, rows[0][1] = 12, rows[1][0] = 0, rows[1][1] = 100;
+    rows[0][2] = 8, rows[0][3] = 0, rows[1][2] = 12, rows[1][3] = 200;
+    png_file f;
+    f.header(8, 3).add("PLTE", palette_data(256));
+    f.image(deflate_pieces(filter_rows(rows, {4}, 1))).end();
+    ASSERT_EQ(load(f.data), 0);
+    EXPECT_EQ(screen_at(1, 1), palette_colour(100));
+    EXPECT_EQ(screen_at(3, 1), palette_colour(200));
+    EXPECT_EQ(first_mismatch([&](int x, int y) { return palette_colour(rows[y][x]); }), "");
+}
+
+TEST_F(Pictures, GreyAtEveryDepthUsesTheRamp) {
+    for (int depth : {1, 2, 4, 8}) {
+        SCOPED_TRACE(depth);
+        int levels = 1 << depth;
+        auto sample = [&](int x, int y) { return (x + 3 * y) % levels; };
+        auto shade = [&](int x, int y) {
+            int s = sample(x, y);
+            int v = depth == 8 ? (s / 2) * 255 / 127 : s * 255 / (levels - 1);
+            return rgb(v, v, v);
+        };
+        std::vector<bytes> rows;
+        for (int y = 0; y < 256; ++y) {
+            std::vector<int> samples;
+            for (int x = 0; x < 384; ++x) samples.push_back(sample(x, y));
+            rows.push_back(pack(samples, depth));
+        }
+        png_file f;
+        f.header(depth, 0).image(deflate_pieces(filter_rows(rows, {0, 1, 2, 3, 4}, 1))).end();
+        gfx_clear_screen(UNTOUCHED);
+        ASSERT_EQ(load(f.data), 0);
+        EXPECT_EQ(first_mismatch(shade), "");
+    }
+    // 8-bit grey at 128 levels: samples 2k and 2k + 1 look alike.
+    EXPECT_EQ(screen_at(0, 0), rgb(0, 0, 0));      // sample 0
+    EXPECT_EQ(screen_at(1, 0), rgb(0, 0, 0));      // sample 1
+    EXPECT_EQ(screen_at(254, 0), rgb(255, 255, 255));
+    EXPECT_EQ(screen_at(255, 0), rgb(255, 255, 255));
+}
+
+TEST_F(Pictures, PaletteAtEveryDepthUnpacksMostSignificantBitsFirst) {
+    for (int depth : {1, 2, 3, 4, 8}) {
+        SCOPED_TRACE(depth);
+        int per_byte = 8 / depth;
+        int pixels = (depth * 384 + 7) / 8 * per_byte;  // depth 3 leaves the right part black
+        auto index = [&](int x, int y) { return (x * 5 + y) % (1 << depth); };
+        auto colour = [&](int x, int y) {
+            return x < pixels ? palette_colour(index(x, y)) : rgb(0, 0, 0);
+        };
+        std::vector<bytes> rows;
+        for (int y = 0; y < 256; ++y) {
+            bytes row(size_t((depth * 384 + 7) / 8), 0);
+            for (int x = 0; x < pixels; ++x)
+                row[size_t(x / per_byte)] |=
+                    (unsigned char)(index(x, y) << (8 - depth * (x % per_byte + 1)));
+            rows.push_back(row);
+        }
+        png_file f;
+        f.header(depth, 3).add("PLTE", palette_data(1 << depth));
+        f.image(deflate_pieces(filter_rows(rows, {1, 2, 3, 4, 0}, 1))).end();
+        gfx_clear_screen(UNTOUCHED);
+        ASSERT_EQ(load(f.data), 0);
+        EXPECT_EQ(first_mismatch(colour), "");
+    }
+}
+
+TEST_F(Pictures, TrueColourAtAnyDepthIsThreeBytesAPixel) {
+    // Depth 4 gives rows of 3 * 192 bytes: 192 pixels, the rest stays black.
+    std::vector<bytes> rows;
+    for (int y = 0; y < 256; ++y) {
+        bytes row;
+        for (int x = 0; x < 192; ++x) {
+            int r, g, b;
+            gfx_query_color(pattern(x, y), &r, &g, &b);
+            row.insert(row.end(), {(unsigned char)r, (unsigned char)g, (unsigned char)b});
+        }
+        rows.push_back(row);
+    }
+    png_file f;
+    f.header(4, 2).image(deflate_pieces(filter_rows(rows, {4, 3}, 3))).end();
+    ASSERT_EQ(load(f.data), 0);
+    EXPECT_EQ(first_mismatch([](int x, int y) { return x < 192 ? pattern(x, y) : 0; }), "");
+}
+
+TEST_F(Pictures, PaletteKeepsFirst256EntriesAndTheTableOutlivesAPicture) {
+    std::vector<bytes> rows(256, bytes(384, 0));
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 384; ++x) rows[y][x] = (unsigned char)((x + y) & 255);
+    // 300 entries (901 bytes: one byte after the last whole entry).
+    bytes plte = palette_data(300);
+    plte.push_back(99);
+    png_file first;
+    first.header(8, 3).add("PLTE", plte).image(deflate_pieces(filter_rows(rows, {0}, 1))).end();
+    ASSERT_EQ(load(first.data), 0);
+    EXPECT_EQ(first_mismatch([&](int x, int y) { return palette_colour(rows[y][x]); }), "");
+
+    // A second picture with only two entries (and one with none) shows the
+    // others as the first picture left them.
+    bytes two = {1, 2, 3, 4, 5, 6};
+    png_file second;
+    second.header(8, 3).add("PLTE", two).image(deflate_pieces(filter_rows(rows, {0}, 1))).end();
+    ASSERT_EQ(load(second.data), 0);
+    EXPECT_EQ(screen_at(0, 0), rgb(1, 2, 3));
+    EXPECT_EQ(screen_at(1, 0), rgb(4, 5, 6));
+    EXPECT_EQ(screen_at(2, 0), palette_colour(2));
+    EXPECT_EQ(screen_at(255, 0), palette_colour(255));
+    png_file none;
+    none.header(8, 3).image(deflate_pieces(filter_rows(rows, {0}, 1))).end();
+    ASSERT_EQ(load(none.data), 0);
+    EXPECT_EQ(screen_at(1, 0), rgb(4, 5, 6));
+    EXPECT_EQ(screen_at(200, 0), palette_colour(200));
+}
+
+TEST_F(Pictures, OneStreamRunsThroughManyChunks) {
+    bytes stream = join(pattern_pieces());
+    for (int chunks : {2, 9, 40}) {
+        SCOPED_TRACE(chunks);
+        png_file f;
+        f.header(8, 2).image(split_into(stream, chunks)).end();
+        gfx_clear_screen(UNTOUCHED);
+        ASSERT_EQ(load(f.data), 0);
+        EXPECT_EQ(first_mismatch(pattern), "");
+    }
+}
+
+TEST_F(Pictures, ScrambledDataWithTheKeyRestartingInEveryChunk) {
+    // Chunk sizes that are not multiples of 4 show a key that runs on across
+    // chunks; the chunk-type check is case blind.
+    bytes stream = join(pattern_pieces());
+    png_file f;
+    f.header(8, 2).add("SrMB", bytes{'q', 'u', 'v', '?'});
+    std::vector<bytes> chunks = split_into(stream, 7);
+    for (size_t k = 0; k < chunks.size(); ++k)
+        f.add(k % 2 ? "idat" : "IDAT", scrambled(chunks[k]));
+    f.end();
+    ASSERT_EQ(load(f.data), 0);
+    EXPECT_EQ(first_mismatch(pattern), "");
+    EXPECT_STREQ(picture_problem(), "");
+}
+
+TEST_F(Pictures, RefusedMarkerEndsTheReadingButShowsEarlierRows) {
+    std::vector<bytes> pieces = pattern_pieces();
+    auto first_hundred_rows = [](int x, int y) { return y < 100 ? pattern(x, y) : 0; };
+    struct marker_case {
+        const char* name;
+        bool scrambled_before;  // a valid marker precedes the first piece
+        bytes payload;
+    };
+    marker_case cases[] = {
+        {"payload case differs", false, {'Q', 'U', 'V', '?'}},
+        {"other payload", false, {'q', 'u', 'v', '!'}},
+        {"five bytes", false, {'q', 'u', 'v', '?', '?'}},
+        {"second marker", true, {'q', 'u', 'v', '?'}},
+    };
+    for (const marker_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        png_file f;
+        f.header(8, 2);
+        if (c.scrambled_before) f.add("SrMB", bytes{'q', 'u', 'v', '?'});
+        f.image({pieces[0]}, c.scrambled_before).add("SrMB", c.payload);
+        f.image({pieces[1], pieces[2]}, true).end();
+        gfx_clear_screen(UNTOUCHED);
+        ASSERT_EQ(load(f.data), 0);
+        EXPECT_EQ(first_mismatch(first_hundred_rows), "");
+        EXPECT_STREQ(picture_problem(), "scramble marker refused");
+    }
+}
+
+TEST_F(Pictures, CutFilesShowWhatWasDecoded) {
+    std::vector<bytes> pieces = pattern_pieces();
+    png_file whole;
+    whole.header(8, 2).image(pieces);
+    size_t no_iend = whole.data.size();
+    whole.end();
+    png_file two;
+    two.header(8, 2).image({pieces[0], pieces[1]});
+    size_t third_chunk_start = two.data.size();
+
+    struct cut_case {
+        const char* name;
+        size_t length;
+        int decoded_rows;  // at least this many rows are shown as written
+        bool last_row_black;
+    };
+    cut_case cases[] = {
+        {"no IEND", no_iend, 256, false},
+        {"inside the last chunk's head", third_chunk_start + 5, 200, true},
+        {"inside the last chunk's data", third_chunk_start + 8 + pieces[2].size() / 2, 200, true},
+        {"inside the last chunk's CRC", third_chunk_start + 8 + pieces[2].size() + 2, 256, false},
+    };
+    for (const cut_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bytes file(whole.data.begin(), whole.data.begin() + long(c.length));
+        gfx_clear_screen(UNTOUCHED);
+        ASSERT_EQ(load(file), 0);
+        EXPECT_EQ(first_mismatch([&](int x, int y) {
+                      return y < c.decoded_rows ? pattern(x, y) : screen_at(x, y);
+                  }),
+                  "");
+        if (c.last_row_black) {
+            EXPECT_EQ(screen_at(10, 255), 0u);
+        }
+        EXPECT_STRNE(picture_problem(), "");
+    }
+}
+
+TEST_F(Pictures, DamagedDataStopsAtTheDamage) {
+    std::vector<bytes> pieces = pattern_pieces();
+    auto first_hundred_rows = [](int x, int y) { return y < 100 ? pattern(x, y) : 0; };
+
+    // A block header of type 3 (invalid) right where the second piece starts.
+    std::vector<bytes> bad = pieces;
+    bad[1][0] = 0xFF;
+    png_file f;
+    f.header(8, 2).image(bad).end();
+    ASSERT_EQ(load(f.data), 0);
+    EXPECT_EQ(first_mismatch(first_hundred_rows), "");
+    EXPECT_STREQ(picture_problem(), "damaged image data");
+
+    // Bytes after the end of the compressed stream, in its chunk or in another.
+    for (bool same_chunk : {true, false}) {
+        SCOPED_TRACE(same_chunk);
+        std::vector<bytes> extra = pieces;
+        if (same_chunk)
+            extra[2].insert(extra[2].end(), {1, 2, 3});
+        else
+            extra.push_back({1, 2, 3});
+        png_file g;
+        g.header(8, 2).image(extra).end();
+        gfx_clear_screen(UNTOUCHED);
+        ASSERT_EQ(load(g.data), 0);
+        EXPECT_EQ(first_mismatch(pattern), "");
+        EXPECT_STREQ(picture_problem(), "image data after the end of the compressed stream");
+    }
+
+    // Nothing but noise: a black picture.
+    png_file noise;
+    noise.header(8, 2).image({bytes(5000, 0xA7)}).end();
+    gfx_clear_screen(UNTOUCHED);
+    ASSERT_EQ(load(noise.data), 0);
+    EXPECT_EQ(first_mismatch([](int, int) { return gfx_color(0); }), "");
+}
+
+TEST_F(Pictures, ResultCodes) {
+    bytes good_rest;  // everything after the header: valid image data
+    {
+        png_file f;
+        f.image(pattern_pieces()).end();
+        good_rest.assign(f.data.begin() + 8, f.data.end());
+    }
+    auto with_header = [&](const bytes& head_chunk) {
+        bytes file = png_signature();
+        file.insert(file.end(), head_chunk.begin(), head_chunk.end());
+        file.insert(file.end(), good_rest.begin(), good_rest.end());
+        return file;
+    };
+    bytes ihdr_chunk = png_chunk("IHDR", ihdr_data(384, 256, 8, 2));
+    bytes short_ihdr = ihdr_chunk;
+    short_ihdr.resize(8 + 7);
+
+    struct code_case {
+        const char* name;
+        bytes file;
+        int result;
+    };
+    bytes signature_off = with_header(ihdr_chunk);
+    signature_off[4] = 'x';
+    code_case cases[] = {
+        {"accepted", with_header(ihdr_chunk), 0},
+        {"header types are case blind", with_header(png_chunk("ihdr", ihdr_data(384, 256, 8, 2))), 0},
+        {"empty file", {}, -2},
+        {"shorter than a signature", {137, 80, 78, 71}, -2},
+        {"signature wrong", signature_off, -2},
+        {"signature only", png_signature(), -3},
+        {"first chunk not IHDR", with_header(png_chunk("PLTE", bytes(13, 0))), -3},
+        {"IHDR of 12 bytes", with_header(png_chunk("IHDR", bytes(12, 0))), -3},
+        {"IHDR cut short", [&] { bytes b = png_signature(); b.insert(b.end(), short_ihdr.begin(), short_ihdr.end()); return b; }(), -3},
+        {"width 383", with_header(png_chunk("IHDR", ihdr_data(383, 256, 8, 2))), -3},
+        {"height 257", with_header(png_chunk("IHDR", ihdr_data(384, 257, 8, 2))), -3},
+        {"depth 0", with_header(png_chunk("IHDR", ihdr_data(384, 256, 0, 2))), -3},
+        {"depth 16", with_header(png_chunk("IHDR", ihdr_data(384, 256, 16, 2))), -3},
+        {"colour type 4", with_header(png_chunk("IHDR", ihdr_data(384, 256, 8, 4))), -3},
+        {"colour type 6", with_header(png_chunk("IHDR", ihdr_data(384, 256, 8, 6))), -3},
+        {"compression 1", with_header(png_chunk("IHDR", ihdr_data(384, 256, 8, 2, 1))), -3},
+        {"filter method 1", with_header(png_chunk("IHDR", ihdr_data(384, 256, 8, 2, 0, 1))), -3},
+        {"interlaced", with_header(png_chunk("IHDR", ihdr_data(384, 256, 8, 2, 0, 0, 1))), -3},
+    };
+    for (const code_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gfx_clear_screen(UNTOUCHED);
+        EXPECT_EQ(load(c.file), c.result);
+        // Only an accepted header reaches the screen.
+        EXPECT_EQ(screen_at(0, 0), c.result == 0 ? pattern(0, 0) : UNTOUCHED);
+        EXPECT_EQ(picture_problem()[0] != 0, c.result != 0);
+    }
+
+    EXPECT_EQ(load_picture("no such file.png", 0, 0), -1);
+    picture_display = 0;
+    EXPECT_EQ(load(with_header(ihdr_chunk)), -1);
+    EXPECT_EQ(screen_at(0, 0), UNTOUCHED);
+}
+
+TEST_F(Pictures, LaterHeaderChunksChangeNothing) {
+    png_file f;
+    f.header(8, 2).add("IHDR", ihdr_data(384, 256, 1, 0)).image(pattern_pieces()).end();
+    ASSERT_EQ(load(f.data), 0);
+    EXPECT_EQ(first_mismatch(pattern), "");
+}
+
+TEST_F(Pictures, RowsBeyondTheHeightAreIgnored) {
+    // Placed 20 rows up, the picture's rows 256 and on would land inside the
+    // surface if they were drawn.
+    std::vector<bytes> rows = pattern_rows(300);
+    png_file f;
+    f.header(8, 2).image(deflate_pieces(filter_rows(rows, {2}, 3))).end();
+    write_file("picture.png", f.data);
+    ASSERT_EQ(load_picture("picture.png", 0, -20), 0);
+    EXPECT_EQ(first_mismatch([](int x, int y) { return y < 236 ? pattern(x, y + 20) : 0; }), "");
+    EXPECT_EQ(screen_at(0, 256), UNTOUCHED);
+}
+
+TEST_F(Pictures, OffsetPlacesThePictureInsideTheSurface) {
+    png_file f;
+    f.header(8, 2).image(pattern_pieces()).end();
+    write_file("picture.png", f.data);
+    ASSERT_EQ(load_picture("picture.png", 10, 20), 0);
+    EXPECT_EQ(first_mismatch([](int x, int y) {
+                  return x >= 10 && y >= 20 ? pattern(x - 10, y - 20) : 0;
+              }),
+              "");
+}
+
+// ---------------------------------------------------------------- show_picture
+
+class ShowPicture : public Pictures {
+protected:
+    void SetUp() override {
+        Pictures::SetUp();
+        draw_frame();
+        last_picture = 0;
+    }
+    // A text reference to a new copy of name in the pool.
+    static text_ref stored(const char* name) { return pool_append(name, 0); }
+
+    // A one-colour palette picture at path.
+    static void write_plain(const std::string& path, int r, int g, int b) {
+        std::vector<bytes> rows(256, bytes(48, 0));
+        png_file f;
+        f.header(1, 3).add("PLTE", bytes{(unsigned char)r, (unsigned char)g, (unsigned char)b});
+        f.image(deflate_pieces(filter_rows(rows, {0}, 1))).end();
+        write_file(path, f.data);
+    }
+
+    // True when the region is blank in the background colour inside its
+    // frame, with the frame in the foreground colour.
+    static bool blank_and_framed() {
+        gfx_color bg = rgb(32, 32, 136), fg = rgb(208, 208, 64);
+        for (int y = 0; y <= 256; ++y)
+            for (int x = 0; x <= 384; ++x) {
+                bool edge = x == 0 || y == 0 || x == 384 || y == 256;
+                if (screen_at(x, y) != (edge ? fg : bg)) return false;
+            }
+        return true;
+    }
+};
+
+TEST_F(ShowPicture, CoversTheTopAndLeftFrameLinesOnly) {
+    write_plain("a.png", 200, 10, 10);
+    EXPECT_EQ(show_picture(stored("a.png")), 0);
+    EXPECT_EQ(screen_at(0, 0), rgb(200, 10, 10));
+    EXPECT_EQ(screen_at(383, 255), rgb(200, 10, 10));
+    EXPECT_EQ(screen_at(384, 100), rgb(208, 208, 64));
+    EXPECT_EQ(screen_at(100, 256), rgb(208, 208, 64));
+}
+
+TEST_F(ShowPicture, SameReferenceLoadsOnceEqualTextLoadsAgain) {
+    write_plain("a.png", 200, 10, 10);
+    text_ref first = stored("a.png");
+    text_ref twin = stored("a.png");
+    ASSERT_EQ(show_picture(first), 0);
+    write_plain("a.png", 10, 200, 10);
+    EXPECT_EQ(show_picture(first), 0);
+    EXPECT_EQ(screen_at(5, 5), rgb(200, 10, 10));  // not read again
+    EXPECT_EQ(last_picture, first);
+    EXPECT_EQ(show_picture(twin), 0);
+    EXPECT_EQ(screen_at(5, 5), rgb(10, 200, 10));
+    EXPECT_EQ(last_picture, twin);
+}
+
+TEST_F(ShowPicture, PathJoinsImagePathAndIsCutTo127) {
+    write_plain("pics/b.png", 1, 2, 3);
+    std::strcpy(db.ImagePath, "pics");
+    EXPECT_EQ(show_picture(stored("b.png")), 0);
+    EXPECT_EQ(screen_at(5, 5), rgb(1, 2, 3));
+
+    // "pics/" and 140 letters: only the first 127 characters name the file.
+    std::string long_name(140, 'n');
+    write_plain("pics/" + long_name.substr(0, 122), 4, 5, 6);
+    EXPECT_EQ(show_picture(stored(long_name.c_str())), 0);
+    EXPECT_EQ(screen_at(5, 5), rgb(4, 5, 6));
+
+    db.ImagePath[0] = 0;
+    EXPECT_EQ(show_picture(stored("b.png")), -1);  // not in the working folder
+    EXPECT_TRUE(blank_and_framed());
+    write_plain("b.png", 7, 8, 9);
+    EXPECT_EQ(show_picture(stored("b.png")), 0);
+    EXPECT_EQ(screen_at(5, 5), rgb(7, 8, 9));
+}
+
+TEST_F(ShowPicture, MissingFileBlanksOnceAndIsNotRetried) {
+    write_plain("a.png", 200, 10, 10);
+    ASSERT_EQ(show_picture(stored("a.png")), 0);
+    text_ref missing = stored("later.png");
+    EXPECT_EQ(show_picture(missing), -1);
+    EXPECT_TRUE(blank_and_framed());
+    write_plain("later.png", 1, 1, 1);
+    EXPECT_EQ(show_picture(missing), 0);
+    EXPECT_TRUE(blank_and_framed());
+}
+
+TEST_F(ShowPicture, NoPictureBlanksUnlessTheLastRequestWasNoneToo) {
+    write_plain("a.png", 200, 10, 10);
+    ASSERT_EQ(show_picture(stored("a.png")), 0);
+    EXPECT_EQ(show_picture(0), -1);
+    EXPECT_TRUE(blank_and_framed());
+    gfx_fill_box(10, 10, 20, 20, rgb(9, 9, 9));
+    EXPECT_EQ(show_picture(0), 0);
+    EXPECT_EQ(screen_at(15, 15), rgb(9, 9, 9));
+}
+
+TEST_F(ShowPicture, DisplayOffKeepsThePictureUntilItChanges) {
+    write_plain("a.png", 200, 10, 10);
+    write_plain("c.png", 30, 40, 50);
+    text_ref a = stored("a.png");
+    text_ref c = stored("c.png");
+    ASSERT_EQ(show_picture(a), 0);
+    picture_display = 0;
+    EXPECT_EQ(show_picture(a), 0);
+    EXPECT_EQ(screen_at(5, 5), rgb(200, 10, 10));
+    EXPECT_EQ(show_picture(c), -1);
+    EXPECT_TRUE(blank_and_framed());
+    picture_display = 1;
+    EXPECT_EQ(show_picture(c), 0);  // the same request: nothing until a change
+    EXPECT_TRUE(blank_and_framed());
+    EXPECT_EQ(show_picture(a), 0);
+    EXPECT_EQ(screen_at(5, 5), rgb(200, 10, 10));
+}
+
+}  // namespace
