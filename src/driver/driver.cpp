@@ -1,5 +1,131 @@
-// Placeholder entry until the driver is written.
-#include "driver.h"
+// The program's entry: options, the game's name and files, loading the game
+// and then compiling or playing it.
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <string>
 
-int run_mode = 0;
-int quv_main(int, char**) { return 0; }
+#include "compiler/compiler.h"
+#include "database/database.h"
+#include "driver.h"
+#include "engine/engine.h"
+#include "platform/platform.h"
+
+int run_mode = RUN_AUTOMATIC;
+
+namespace {
+
+// The part of the program's path after its last "/", or else after its last
+// backslash, or else all of it.
+const char* program_name(const char* path) {
+    if (!path) return "";
+    if (const char* slash = std::strrchr(path, '/')) return slash + 1;
+    if (const char* backslash = std::strrchr(path, '\\')) return backslash + 1;
+    return path;
+}
+
+// Copies the name up to its first "." into game_name. False when that does
+// not fit the buffer; game_name is then left alone.
+bool take_game_name(const char* name) {
+    size_t length = std::strcspn(name, ".");
+    if (length >= sizeof game_name) return false;
+    std::memcpy(game_name, name, length);
+    game_name[length] = 0;
+    return true;
+}
+
+void error_box(const std::string& text) { message_box("Error", text.c_str()); }
+
+// Reads the source file unless the compiled file is forced; *found says
+// whether it was there. Warnings are acknowledged on standard input except
+// in compile mode, where they keep the file from being written.
+int read_source_file(const std::string& source_name, bool* found) {
+    *found = false;
+    if (run_mode == RUN_COMPILED_ONLY) return 1;
+    FILE* file = std::fopen(source_name.c_str(), "r");
+    if (!file) return 1;
+    *found = true;
+    int result = read_source(file, source_name.c_str());
+    std::fclose(file);
+    if (result == 1 && run_mode != RUN_COMPILE) {
+        std::fflush(stdout);
+        std::getchar();
+        result = 0;
+    }
+    return result;
+}
+
+// Loads the game the run mode asks for. Returns the loading result (0 ready,
+// 1 warnings in compile mode, -1 errors) or 1 when nothing was loaded, after
+// telling the user which file was missing or damaged.
+int load_game(const std::string& source_name, const std::string& compiled_name) {
+    bool found;
+    int result = read_source_file(source_name, &found);
+    if (found) return result;
+    if (run_mode == RUN_AUTOMATIC || run_mode == RUN_COMPILED_ONLY) {
+        int status = read_compiled_game(compiled_name.c_str());
+        if (status == 0) {
+            debug_mode = 0;  // debug mode needs the source file
+            return 0;
+        }
+        if (status == -2) {
+            error_box("File " + compiled_name + " is not a valid game file!");
+            return 1;
+        }
+    }
+    if (run_mode == RUN_AUTOMATIC)
+        error_box("Cannot find file " + source_name + " nor file " + compiled_name + "!");
+    else if (run_mode == RUN_COMPILED_ONLY)
+        error_box("File " + compiled_name + " not found!");
+    else
+        error_box("File " + source_name + " not found!");
+    return 1;
+}
+
+// Compile mode writes the compiled game file; every other mode plays.
+void run_game(const std::string& compiled_name) {
+    if (run_mode != RUN_COMPILE) {
+        play_games();
+        return;
+    }
+    if (write_compiled_game(compiled_name.c_str()) == 0)
+        message_box("Q.U.V.", "Conversion complete");
+    else
+        error_box("Cannot write file " + compiled_name + "!");
+}
+
+}  // namespace
+
+// Returns 0 in every case but two: -1 when the string pool cannot be had,
+// and 2 when a --name=value option is malformed or cannot be acted on.
+int quv_main(int argc, char** argv) {
+    random_seed(uint32_t(std::time(nullptr)));
+    debug_mode = 0;
+    run_mode = RUN_AUTOMATIC;
+    reset_extra_options();
+
+    const char* named = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        int status = parse_option(argv[i]);
+        if (status == OPTION_STOP) return 0;
+        if (status != OPTION_GO_ON) return 2;
+        if (!named && argv[i][0] != '-') named = argv[i];
+    }
+    if (!named) named = program_name(argc > 0 ? argv[0] : nullptr);
+    if (!take_game_name(named)) {
+        error_box("The game name is too long (at most 255 characters)!");
+        return 0;
+    }
+    if (int status = apply_extra_options()) return status;
+
+    std::string source_name = std::string(game_name) + ".adv";
+    std::string compiled_name = std::string(game_name) + ".quv";
+    if (!pool_allocate()) {
+        message_box("Error", "Memory Allocation Error, Cannot Continue!");
+        return -1;
+    }
+    reset_database();
+    if (load_game(source_name, compiled_name) == 0) run_game(compiled_name);
+    pool_release();
+    return 0;
+}

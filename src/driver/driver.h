@@ -6,11 +6,30 @@ constexpr int RUN_COMPILE = 1;
 constexpr int RUN_SOURCE_ONLY = 2;
 constexpr int RUN_COMPILED_ONLY = 3;
 
+// parse_option results.
+constexpr int OPTION_GO_ON = 0;
+constexpr int OPTION_STOP = -1;     // help or version shown: the program ends with status 0
+constexpr int OPTION_REFUSED = -2;  // a --name=value option with a bad value: ends with status 2
+
 extern int run_mode;
 
 // The whole program; returns what main returns.
 int quv_main(int argc, char** argv);
-// Applies one argument's options: 0 go on, -1 stop (help or version shown).
+// Applies one argument's options: 0 go on, -1 stop (help or version shown),
+// -2 a malformed --name=value option (reported on standard error).
 int parse_option(const char* argument);
 void print_help();
 void print_version();
+
+// ---------------------------------------------------------------- --name=value options
+
+// Forgets every --name=value option seen so far.
+void reset_extra_options();
+// Takes one argument beginning with "--": OPTION_GO_ON when it is not one of
+// ours or its value was noted, OPTION_REFUSED after saying what is wrong.
+int parse_extra_option(const char* argument);
+// Acts on the noted options (opens the key script, the font, the transcript;
+// sets the scale and the seed). 0, or the exit status 2 after saying why.
+int apply_extra_options();
+// One help line per option, in the style of the other option lines.
+void print_extra_option_help();

@@ -1,0 +1,122 @@
+// The --name=value options for players, authors and tests. They are only
+// noted while the command line is read and acted on afterwards, so that a
+// help or version option later on the line stops the program before any
+// file is opened.
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "database/database.h"
+#include "driver.h"
+#include "engine/engine.h"
+#include "platform/platform.h"
+#include "screen/screen.h"
+
+namespace {
+
+constexpr int EXIT_BAD_OPTION = 2;
+constexpr int MAX_SCALE = 16;
+
+struct noted_options {
+    std::optional<std::string> keys;
+    std::optional<std::string> transcript;
+    std::optional<std::string> font;
+    std::optional<uint32_t> seed;
+    std::optional<int> scale;
+};
+
+noted_options noted;
+
+// A decimal number of digits only, at most `limit`; false for anything else.
+bool read_number(const char* text, uint64_t limit, uint64_t* value) {
+    if (!*text) return false;
+    uint64_t v = 0;
+    for (const char* c = text; *c; ++c) {
+        if (*c < '0' || *c > '9') return false;
+        v = v * 10 + uint64_t(*c - '0');
+        if (v > limit) return false;
+    }
+    *value = v;
+    return true;
+}
+
+int refuse(const char* option, const char* wanted, const char* value) {
+    std::fprintf(stderr, "quv: %s needs %s, not \"%s\"\n", option, wanted, value);
+    return OPTION_REFUSED;
+}
+
+int take_file(std::optional<std::string>* slot, const char* option, const char* value) {
+    if (!*value) return refuse(option, "a file name", value);
+    *slot = value;
+    return OPTION_GO_ON;
+}
+
+int take_keys(const char* value) { return take_file(&noted.keys, "--keys", value); }
+int take_transcript(const char* value) { return take_file(&noted.transcript, "--transcript", value); }
+int take_font(const char* value) { return take_file(&noted.font, "--font", value); }
+
+int take_seed(const char* value) {
+    uint64_t seed;
+    if (!read_number(value, UINT32_MAX, &seed))
+        return refuse("--seed", "a whole number from 0 to 4294967295", value);
+    noted.seed = uint32_t(seed);
+    return OPTION_GO_ON;
+}
+
+int take_scale(const char* value) {
+    uint64_t scale;
+    if (!read_number(value, MAX_SCALE, &scale))
+        return refuse("--scale", "a whole number from 0 (fit the desktop) to 16", value);
+    noted.scale = int(scale);
+    return OPTION_GO_ON;
+}
+
+struct extra_option {
+    const char* name;  // with its "=", compared without case like the long options
+    const char* value_name;
+    const char* help;
+    int (*take)(const char* value);
+};
+
+constexpr extra_option EXTRA_OPTIONS[] = {
+    {"--keys=", "FILE", "Play without a window, keys from FILE (- = stdin)", take_keys},
+    {"--transcript=", "FILE", "Write what the player reads to FILE (- = stdout)", take_transcript},
+    {"--seed=", "N", "Seed the random numbers with N", take_seed},
+    {"--scale=", "N", "Window scale (0 = largest that fits)", take_scale},
+    {"--font=", "FILE", "Draw texts in another 8x14 PSF font", take_font},
+};
+
+}  // namespace
+
+void reset_extra_options() { noted = noted_options(); }
+
+int parse_extra_option(const char* argument) {
+    for (const extra_option& option : EXTRA_OPTIONS) {
+        int length = int(std::strlen(option.name));
+        if (compare_nocase_n(argument, option.name, length) == 0) return option.take(argument + length);
+    }
+    return OPTION_GO_ON;
+}
+
+// The key script and the font come first: if either is refused, no
+// transcript file has been created yet.
+int apply_extra_options() {
+    if (noted.keys && platform_set_key_script(noted.keys->c_str()) != 0) return EXIT_BAD_OPTION;
+    if (noted.font && platform_load_font(noted.font->c_str()) != 0) return EXIT_BAD_OPTION;
+    if (noted.scale) platform_set_scale(*noted.scale);
+    if (noted.seed) random_seed(*noted.seed);
+    if (noted.transcript && transcript_open(noted.transcript->c_str()) != 0) {
+        std::fprintf(stderr, "quv: cannot write the transcript to %s\n", noted.transcript->c_str());
+        return EXIT_BAD_OPTION;
+    }
+    return 0;
+}
+
+void print_extra_option_help() {
+    for (const extra_option& option : EXTRA_OPTIONS) {
+        std::string names = std::string(option.name) + option.value_name;
+        std::printf("%-14s%-18s: %s\n", "", names.c_str(), option.help);
+    }
+}
