@@ -1,0 +1,189 @@
+// The word wrap: where lines break, how over-long words are cut, backslash
+// breaks, the indent, and where each line lands in top-down and bottom-line
+// layout.
+#include "screen/text_screen.h"
+
+namespace {
+
+using namespace text_test;
+
+struct WordWrap : TextScreen {};
+
+std::string repeat(char c, int n) { return std::string(size_t(n), c); }
+
+struct WrapCase {
+    const char* what;
+    int region;  // 2: top-down from the top; 3: conversation output (flags 13)
+    int indent;
+    std::string text;
+    std::vector<std::string> lines;
+    int result;  // the extent of the last line drawn
+};
+
+TEST_F(WordWrap, CasesInTheDescriptionAndConversationRegions) {
+    const std::string A51 = repeat('A', 51);
+    const WrapCase cases[] = {
+        {"a 51-character word fills a description line", 2, 0, A51, {A51}, 408},
+        {"a following word is measured with its blank", 2, 0, A51 + " b", {A51, "b"}, 8},
+        {"a first word too long is cut to the line", 2, 0, repeat('A', 60), {A51}, 408},
+        {"a word after a blank is cut one shorter", 2, 0, "x " + repeat('B', 60),
+         {"x", repeat('B', 50)}, 400},
+        {"words fill a line and wrap", 2, 0, repeat('a', 25) + " " + repeat('b', 25) + " c",
+         {repeat('a', 25) + " " + repeat('b', 25), "c"}, 8},
+        {"only the blank at the break is dropped (end)", 2, 0, repeat('A', 50) + "  b",
+         {repeat('A', 50) + " ", "b"}, 8},
+        {"only the blank at the break is dropped (start)", 2, 0, A51 + "  b", {A51, " b"}, 16},
+        {"a backslash breaks the line", 2, 0, "one\\two", {"one", "two"}, 24},
+        {"a backslash line starts a new measure", 2, 0, "one\\" + repeat('C', 60),
+         {"one", repeat('C', 50)}, 400},
+        {"the indent narrows only the first line", 2, 80,
+         repeat('a', 41) + " " + repeat('b', 30) + " " + repeat('c', 15),
+         {repeat('a', 41), repeat('b', 30) + " " + repeat('c', 15)}, 368},
+        // The cut still measures against the indented width while the word
+        // stands on the first line.
+        {"a word after the indented first line", 2, 80, repeat('a', 41) + " " + repeat('b', 50),
+         {repeat('a', 41), repeat('b', 40)}, 320},
+        {"a word is cut to the indented width", 2, 80, repeat('a', 45), {repeat('a', 41)}, 408},
+        {"120 characters at the start of a conversation text", 3, 0, repeat('W', 120),
+         {repeat('W', 99)}, 792},
+        {"120 characters after a blank", 3, 0, "x " + repeat('W', 120), {"x", repeat('W', 98)}, 784},
+        {"conversation lines scroll in at the bottom", 3, 0, "first\\second", {"first", "second"}, 48},
+        {"an indented conversation text", 3, 16, "ab", {"ab"}, 32},
+    };
+    for (const WrapCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        draw_frame();
+        line_offset = 0;
+        output_region = c.region;
+        output_flags = c.region == 3 ? DRAW_CONVERSATION : 0;
+        int result = text_out_at(c.text.c_str(), c.indent);
+        EXPECT_EQ(result, c.result);
+        const text_rect* r = region_text_rect(c.region);
+        int n = int(c.lines.size());
+        for (int i = 0; i < n; ++i) {
+            int x = r->x1 + (i == 0 ? c.indent : 0);
+            int y = c.region == 3 ? BOTTOM_Y - 16 * (n - 1 - i) : r->y1 + 16 * i;
+            EXPECT_EQ(text_at(x, y), c.lines[size_t(i)]) << "line " << i;
+        }
+        // Nothing beyond the expected lines.
+        int beyond = c.region == 3 ? BOTTOM_Y - 16 * n : r->y1 + 16 * n;
+        EXPECT_EQ(text_at(r->x1, beyond), "");
+        if (c.region == 2) {
+            EXPECT_EQ(line_offset, 16 * n);
+        }
+    }
+}
+
+TEST_F(WordWrap, TrailingBackslashEndsWithAnEmptyLine) {
+    output_region = REGION_DESCRIPTION;
+    output_flags = 0;
+    text_out("end\\");
+    EXPECT_EQ(line_offset, 32);
+    text_out("next");
+    EXPECT_EQ(text_at(388, 36), "next");
+
+    say("last\\");  // in the conversation: one more scroll
+    EXPECT_EQ(text_at(4, ABOVE_BOTTOM_Y), "last");
+    EXPECT_EQ(text_at(4, BOTTOM_Y), "");
+}
+
+TEST_F(WordWrap, EmptyTextDrawsNothingNotEvenAScroll) {
+    say("kept");
+    output_flags = DRAW_CONVERSATION;
+    EXPECT_EQ(text_out(""), 0);
+    EXPECT_EQ(text_at(4, BOTTOM_Y), "kept");
+    EXPECT_EQ(text_at(4, ABOVE_BOTTOM_Y), "");
+
+    output_region = REGION_DESCRIPTION;
+    output_flags = 0;
+    line_offset = 32;
+    EXPECT_EQ(text_out(""), 0);
+    EXPECT_EQ(line_offset, 32);
+    EXPECT_EQ(text_out(nullptr), 0);
+    EXPECT_EQ(line_offset, 32);
+}
+
+TEST_F(WordWrap, ConsecutiveTopDownOutputsContinueBelow) {
+    output_region = REGION_DESCRIPTION;
+    output_flags = DRAW_CLEAR_REGION;
+    text_out("one");
+    output_flags = 0;
+    text_out("two");
+    text_out("three");
+    EXPECT_EQ(text_at(388, 4), "one");
+    EXPECT_EQ(text_at(388, 20), "two");
+    EXPECT_EQ(text_at(388, 36), "three");
+    output_flags = DRAW_CLEAR_REGION;
+    text_out(nullptr);
+    EXPECT_EQ(line_offset, 0);
+    EXPECT_EQ(text_at(388, 4), "");
+}
+
+TEST_F(WordWrap, TwentyFirstDescriptionLineIsNotDrawn) {
+    std::string text;
+    for (int i = 0; i < 22; ++i) text += std::string(i ? "\\" : "") + char('a' + i);
+    output_region = REGION_DESCRIPTION;
+    output_flags = 0;
+    text_out(text.c_str());
+    EXPECT_EQ(text_at(388, 292), "s");
+    EXPECT_EQ(text_at(388, 308), "t");  // the 20th line
+    EXPECT_EQ(text_at(388, 324), "");   // the 21st would start here, under the frame
+    EXPECT_EQ(pixel(500, 320), foreground_color);
+}
+
+TEST_F(WordWrap, ConversationScrollsUpAndLosesItsTopLine) {
+    for (int i = 1; i <= 17; ++i) say(("line " + std::to_string(i)).c_str());
+    EXPECT_EQ(text_at(4, 324), "line 1");
+    EXPECT_EQ(text_at(4, BOTTOM_Y), "line 17");
+    say("line 18");
+    EXPECT_EQ(text_at(4, 324), "line 2");
+    EXPECT_EQ(text_at(4, ABOVE_BOTTOM_Y), "line 17");
+    EXPECT_EQ(text_at(4, BOTTOM_Y), "line 18");
+    EXPECT_EQ(pixel(400, 320), foreground_color);  // the frame above does not move
+}
+
+TEST_F(WordWrap, BottomLineRewritesInPlace) {
+    say("typed");
+    output_flags = DRAW_EDIT_LINE;
+    text_out("new");
+    EXPECT_EQ(text_at(4, BOTTOM_Y), "new");
+    EXPECT_EQ(text_at(4, ABOVE_BOTTOM_Y), "");
+
+    output_flags = DRAW_BOTTOM_LINE;  // no clear: the old text shows past the new one
+    text_out("ab");
+    EXPECT_EQ(text_at(4, BOTTOM_Y), "abw");
+
+    output_flags = DRAW_EDIT_LINE;  // cleared only from the indent on
+    text_out_at("X", 16);
+    EXPECT_EQ(text_at(4, BOTTOM_Y), "abX");
+}
+
+TEST_F(WordWrap, ClearLineClearsTheBandFromTheIndent) {
+    output_region = REGION_DESCRIPTION;
+    output_flags = 0;
+    text_out("long line here");
+    line_offset = 0;
+    text_out("ab");
+    EXPECT_EQ(text_at(388, 4), "abng line here");
+    line_offset = 0;
+    output_flags = DRAW_CLEAR_LINE;
+    text_out_at("cd", 8);
+    EXPECT_EQ(text_at(388, 4), "acd");
+}
+
+// What passes the work buffer is dropped; what is drawn is the text's start.
+TEST_F(WordWrap, TextLongerThanTheWorkBufferIsCut) {
+    std::string text;
+    while (text.size() < 3000) text += "word" + std::to_string(text.size() % 10) + " ";
+    say(text.c_str());
+    std::string out = transcript();
+    std::string joined;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) joined += line + " ";
+    std::string expected = text.substr(0, WORK_BUFFER_SIZE - 1);
+    while (!expected.empty() && expected.back() == ' ') expected.pop_back();
+    while (!joined.empty() && joined.back() == ' ') joined.pop_back();
+    EXPECT_EQ(joined, expected);
+}
+
+}  // namespace
