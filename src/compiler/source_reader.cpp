@@ -112,8 +112,9 @@ int parse_section_line(source_section section, char* line, int* translation) {
         return compile_rule_line(line, section == SECTION_EVENTS ? EVENTS_TABLE : ACTIONS_TABLE);
     }
     char work[SOURCE_LINE_BUFFER];
-    std::strncpy(work, line, sizeof work - 1);
-    work[sizeof work - 1] = 0;
+    size_t length = strnlen(line, sizeof work - 1);
+    std::memcpy(work, line, length);
+    work[length] = 0;
     switch (section) {
         case SECTION_SYSTEM: return parse_system_line(work, translation);
         case SECTION_SYSMSG: return parse_sysmsg_line(work);
