@@ -150,6 +150,7 @@ bool is_regular_file(const char* name) {
 // file; the parsers' continuation state is theirs and carries on. A physical
 // line longer than SOURCE_LINE_PIECE arrives in pieces, each counted as a line.
 int read_source(FILE* file, const char* name) {
+    if (!file) return -1;
     if (reads_active == 0) includes_opened = 0;
     ++reads_active;
     source_section section = SECTION_NONE;
