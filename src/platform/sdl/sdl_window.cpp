@@ -65,14 +65,30 @@ static void fail(char* error, int size) {
     std::snprintf(error, size_t(size), "%s", SDL_GetError());
 }
 
-static int open_window(const char* title, int scale, char* error, int error_size) {
-    // Ctrl+C in the terminal should end the program as usual, not ask in a box.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+// Starts SDL's video. SDL quietly falls back to drawing into memory when it
+// finds no display; a window nobody can see would look like success, so that
+// counts as failure unless SDL_VIDEODRIVER asked for it.
+static int init_video(char* error, int error_size) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         fail(error, error_size);
         return -1;
     }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    bool invisible = driver && (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy"));
+    if (invisible && !(asked && *asked)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        std::snprintf(error, size_t(error_size), "No available video device");
+        return -1;
+    }
+    return 0;
+}
+
+static int open_window(const char* title, int scale, char* error, int error_size) {
+    // Ctrl+C in the terminal should end the program as usual, not ask in a box.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    if (init_video(error, error_size) != 0) return -1;
     if (scale <= 0) scale = largest_scale();
     window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 800 * scale,
                               600 * scale, SDL_WINDOW_RESIZABLE);
