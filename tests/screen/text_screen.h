@@ -100,6 +100,7 @@ inline location_record& add_location(int n, const char* name, const char* descri
     location_record& l = db.locations[size_t(n)];
     l.name = name ? add(name) : 0;
     l.description = description ? add(description) : 0;
+    l.light_override = NO_OVERRIDE;  // as a game starts
     return l;
 }
 
