@@ -1,0 +1,94 @@
+// Playing with saved games: save and restore in one run and across two,
+// refused files, quitting with and without saving, and playing again.
+#include "play_support.h"
+
+namespace {
+
+using play::count_lines;
+using play::in_order;
+
+struct SavedGames : play::Play {
+    void SetUp() override {
+        Play::SetUp();
+        use_fixture("world.adv");
+    }
+    bool exists(const char* file) { return play::fs::exists(folder / file); }
+};
+
+TEST_F(SavedGames, SaveAndRestoreInOneRun) {
+    play::outcome out = run("world", "n" "get ring\n" "save\n1" "drop ring\n" "i\n"
+                                     "restore\n1" "i\n");
+    EXPECT_TRUE(in_order(out, {">get ring", "Done.", ">save", "Save slot?1", ">drop ring", "Done.",
+                               ">i", "You carry: nothing.", ">restore", "Restore slot?1",
+                               ">i", "You carry: a ring."}));
+    ASSERT_TRUE(exists("world.sv1"));
+    // Six objects, the placeholder and one variable, locations 0 to 3.
+    EXPECT_EQ(play::fs::file_size(folder / "world.sv1"), 38u + 2 * 6 + 2 * 2 + 22 * 3);
+    EXPECT_EQ(count_lines(out, "File problem."), 0);
+}
+
+TEST_F(SavedGames, RestoreInALaterRun) {
+    play::outcome first = run("world", "n" "get cloak\n" "wear cloak\n" "north\n" "save\n4");
+    EXPECT_EQ(first.status, 2);
+    ASSERT_TRUE(exists("world.sv4"));
+
+    play::outcome later = run("world", "y4" "i\n");
+    EXPECT_TRUE(in_order(later, {"Restore?y", "Restore slot?4", "Garden",
+                                 ">i", "You carry: a cloak (worn)."}));
+}
+
+TEST_F(SavedGames, MissingAndDamagedFilesChangeNothing) {
+    play::write_text(folder / "world.sv5", std::string("QSF2\x05\x00", 6));
+    play::write_text(folder / "world.sv6", "not a saved game at all");
+    play::outcome out = run("world", "y7" "get ring\n" "restore\n5" "restore\n6" "i\n");
+    EXPECT_TRUE(in_order(out, {"Restore?y", "Restore slot?7", "File problem.",
+                               ">get ring", "Done.",
+                               ">restore", "Restore slot?5", "File problem.",
+                               ">restore", "Restore slot?6", "File problem.",
+                               ">i", "You carry: a ring."}));
+}
+
+TEST_F(SavedGames, QuitAndSave) {
+    play::outcome out = run("world", "n" "get ring\n" "quit\n" "y" "y" "3" "n");
+    EXPECT_EQ(out.status, 0) << out.errors;
+    EXPECT_TRUE(in_order(out, {">quit", "Really quit?y", "Save first?y", "Save slot?3",
+                               "Play again?n"}));
+    EXPECT_TRUE(exists("world.sv3"));
+}
+
+TEST_F(SavedGames, QuitWithoutSavingAndEscapeAtTheSlot) {
+    struct Case {
+        const char* keys;
+        const char* last_question;
+    } cases[] = {
+        {"n" "quit\n" "y" "n" "n", "Save first?n"},
+        {"n" "quit\n" "y" "y" "\x1b" "n", "Save slot?"},  // Escape still quits
+    };
+    for (const Case& c : cases) {
+        play::outcome out = run("world", c.keys);
+        EXPECT_EQ(out.status, 0) << c.keys << out.errors;
+        EXPECT_TRUE(in_order(out, {"Really quit?y", c.last_question, "Play again?n"}));
+        for (const auto& entry : play::fs::directory_iterator(folder))
+            EXPECT_EQ(entry.path().string().find(".sv"), std::string::npos) << entry.path();
+    }
+}
+
+TEST_F(SavedGames, DeclinedQuitPlaysOn) {
+    play::outcome out = run("world", "n" "quit\n" "n" "get ring\n");
+    EXPECT_EQ(out.status, 2);
+    EXPECT_TRUE(in_order(out, {"Really quit?n", ">get ring", "Done."}));
+    EXPECT_EQ(count_lines(out, "Play again?"), 0);
+}
+
+// Another round starts from the loaded game again: the ring is back in the
+// hall, the inventory empty, and the restore question is asked again.
+TEST_F(SavedGames, PlayAgain) {
+    play::outcome out = run("world", "n" "get ring\n" "quit\n" "yn" "y" "n" "i\n" "quit\n" "yn" "n");
+    EXPECT_EQ(out.status, 0) << out.errors;
+    EXPECT_TRUE(in_order(out, {"Restore?n", "You see: a rock, a cloak, a ring.", ">get ring",
+                               "You see: a rock, a cloak.", "Play again?y", "Restore?n",
+                               "You see: a rock, a cloak, a ring.", ">i", "You carry: nothing.",
+                               "Play again?n"}));
+}
+
+}  // namespace
