@@ -1,0 +1,128 @@
+// The command line as a user meets it: help, version, the game's name and
+// the --name=value options, run through the real program.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "run_quv.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+const char* const HELP =
+    "Q.U.V., Quovander, v. 2.4\n"
+    "Graphic version\n"
+    "Options       -h, --help      : Display this page\n"
+    "              -v, --version   : Display version info\n"
+    "              -d, --debug     : Operate in debug mode\n"
+    "              -c, --compile   : Convert text to binary\n"
+    "              -t, --text      : Force text file\n"
+    "              -b, --binary    : Force binary file\n";
+const char* const HELP_END = "\nSee documentation for more info.\n";
+
+TEST(CommandLine, HelpListsTheOptionsThenOursThenAnEmptyLine) {
+    fs::path dir = fresh_folder("help");
+    quv_run run = run_quv(dir, {"--help"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    ASSERT_EQ(run.out.rfind(HELP, 0), 0u) << run.out;
+    ASSERT_GE(run.out.size(), std::string(HELP).size() + std::string(HELP_END).size());
+    EXPECT_EQ(run.out.substr(run.out.size() - std::string(HELP_END).size()), HELP_END);
+    std::string ours = run.out.substr(std::string(HELP).size());
+    for (const char* option : {"--keys=FILE", "--transcript=FILE", "--seed=N", "--scale=N", "--font=FILE"})
+        EXPECT_TRUE(has(ours, "              " + std::string(option))) << option;
+}
+
+TEST(CommandLine, VersionPrintsAndShowsABox) {
+    fs::path dir = fresh_folder("version");
+    quv_run run = run_quv(dir, {"-v"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "Q.U.V. 2.4.0\n");
+    EXPECT_EQ(run.err, "Q.U.V.: Q.U.V. 2.4.0\n");
+}
+
+// Help or version anywhere ends the program before any file is opened or
+// created: the game is not read and the noted options are never acted on.
+TEST(CommandLine, HelpOrVersionAfterEverythingElseStillOpensNothing) {
+    fs::path dir = fresh_folder("stop_first");
+    copy_fixture("errors.adv", dir / "game.adv");
+    for (std::vector<std::string> args : {
+             std::vector<std::string>{"game", "--transcript=out.txt", "--keys=missing.keys", "--help"},
+             std::vector<std::string>{"-c", "game", "--transcript=out.txt", "-dv"},
+         }) {
+        quv_run run = run_quv(dir, args);
+        EXPECT_EQ(run.status, 0) << args.back();
+        EXPECT_FALSE(has(run.out, "Error 1")) << "the source file was read";
+        EXPECT_FALSE(fs::exists(dir / "out.txt"));
+        EXPECT_FALSE(fs::exists(dir / "game.quv"));
+        EXPECT_FALSE(has(run.err, "missing.keys")) << run.err;
+    }
+}
+
+TEST(CommandLine, GameNameComesFromTheFirstPlainArgumentOrTheProgramName) {
+    fs::path dir = fresh_folder("names");
+    struct Case {
+        std::vector<std::string> args;
+        std::string program;
+        std::string box;
+    } cases[] = {
+        {{}, "C:\\games\\castle.exe", "Error: Cannot find file castle.adv nor file castle.quv!\n"},
+        {{}, "/usr/games/castle", "Error: Cannot find file castle.adv nor file castle.quv!\n"},
+        {{}, "tower.bin", "Error: Cannot find file tower.adv nor file tower.quv!\n"},
+        {{"saga.adv"}, QUV_BINARY, "Error: Cannot find file saga.adv nor file saga.quv!\n"},
+        {{"./saga"}, QUV_BINARY, "Error: Cannot find file .adv nor file .quv!\n"},
+        {{"-d", "first", "second"}, QUV_BINARY, "Error: Cannot find file first.adv nor file first.quv!\n"},
+        {{"-t", "story.v2"}, QUV_BINARY, "Error: File story.adv not found!\n"},
+        {{"-b", "story"}, QUV_BINARY, "Error: File story.quv not found!\n"},
+        {{"--compile", "story"}, QUV_BINARY, "Error: File story.adv not found!\n"},
+    };
+    for (const Case& c : cases) {
+        quv_run run = run_quv(dir, c.args, {}, c.program);
+        EXPECT_EQ(run.status, 0) << c.program;
+        EXPECT_EQ(run.err, c.box) << c.program;
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+TEST(CommandLine, NameTooLongForItsBufferIsRefusedWithABox) {
+    fs::path dir = fresh_folder("long_name");
+    std::string longest(255, 'n');
+    quv_run fits = run_quv(dir, {longest + ".adv"});
+    EXPECT_EQ(fits.err, "Error: Cannot find file " + longest + ".adv nor file " + longest + ".quv!\n");
+
+    quv_run run = run_quv(dir, {std::string(256, 'n'), "--transcript=out.txt"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "Error: The game name is too long (at most 255 characters)!\n");
+    EXPECT_FALSE(fs::exists(dir / "out.txt"));
+
+    quv_run from_program = run_quv(dir, {}, {}, "/bin/" + std::string(300, 'p'));
+    EXPECT_EQ(from_program.err, "Error: The game name is too long (at most 255 characters)!\n");
+}
+
+TEST(CommandLine, BadValuedOptionsEndWithStatusTwoAndSayWhy) {
+    fs::path dir = fresh_folder("bad_options");
+    copy_fixture("clean.adv", dir / "game.adv");
+    struct Case {
+        std::string option;
+        std::string says;
+    } cases[] = {
+        {"--seed=abc", "--seed"},
+        {"--scale=1000", "--scale"},
+        {"--keys=", "--keys"},
+        {"--keys=missing.keys", "missing.keys"},
+        {"--font=missing.psf", "missing.psf"},
+        {"--transcript=no/such/folder/t.txt", "no/such/folder/t.txt"},
+    };
+    for (const Case& c : cases) {
+        quv_run run = run_quv(dir, {"game", c.option});
+        EXPECT_EQ(run.status, 2) << c.option;
+        EXPECT_TRUE(has(run.err, c.says)) << c.option << ": " << run.err;
+        EXPECT_FALSE(has(run.err, "key script ended")) << c.option << ": the game did not start";
+    }
+}
+
+}  // namespace
