@@ -1,0 +1,126 @@
+// The transcript: conversation lines as they finally stand, location blocks
+// when they change, UTF-8 text, and a complete file however the program ends.
+#include <cstdlib>
+
+#include "screen/text_screen.h"
+
+namespace {
+
+using namespace text_test;
+
+struct Transcript : TextScreen {
+    void SetUp() override {
+        TextScreen::SetUp();
+        set_sysmsg(11, "You see:");
+        add_location(0, "Darkness", "It is dark.");
+        add_location(1, "Hall", "A long hall.");
+        add_object(1, "lamp", 1);
+    }
+
+    static std::string command(const char* keys) {
+        push_keys(keys);
+        char line[128];
+        read_command(line, 127);
+        return line;
+    }
+};
+
+TEST_F(Transcript, LinesInTheOrderThePlayerReadsThem) {
+    show_location(1, 1);
+    command("lokk\b\bok\n");
+    say("You look around.");
+    show_location(1, 1);  // unchanged: not written again
+    command("take lamp\n");
+    db.objects[1].current_location = LOC_CARRIED;
+    say("Taken.");
+    show_location(1, 1);  // changed: the message above goes first
+    key_push('Y');
+    ask_yes_no(nullptr);
+    EXPECT_EQ(transcript(),
+              "\nHall\nA long hall.\nYou see: lamp.\n"
+              ">look\n"
+              "You look around.\n"
+              ">take lamp\n"
+              "Taken.\n"
+              "\nHall\nA long hall.\n"
+              "(y/n)? Y\n");
+}
+
+TEST_F(Transcript, WrappedTextsAndEmptyLines) {
+    say("one\\\\three");
+    std::string words;
+    for (int i = 0; i < 30; ++i) words += "word ";
+    say(words.c_str());
+    EXPECT_EQ(transcript(), "one\n\nthree\n" + words.substr(0, 99) + "\n" +
+                                words.substr(100, 49) + "\n");
+}
+
+TEST_F(Transcript, CodePageBecomesUtf8AndTrailingBlanksGo) {
+    say("caf\x82 au lait   ");
+    say("\x01 \x9B \xE1 \x7F \xFF.");
+    say("   ");
+    EXPECT_EQ(transcript(), "café au lait\n☺ ¢ ß ⌂ \u00A0.\n\n");
+}
+
+TEST_F(Transcript, ClearingWritesTheBottomLineAtOnce) {
+    say("first");
+    say("second");
+    EXPECT_EQ(read_file(transcript_path), "first\n");  // flushed as it scrolled away
+    clear_conversation();
+    EXPECT_EQ(read_file(transcript_path), "first\nsecond\n");
+    say("third");
+    draw_frame();  // a new game: the same location is written again
+    show_location(1, 1);
+    show_location(1, 1);
+    draw_frame();
+    show_location(1, 1);
+    EXPECT_EQ(transcript(),
+              "first\nsecond\nthird\n\nHall\nA long hall.\nYou see: lamp.\n"
+              "\nHall\nA long hall.\nYou see: lamp.\n");
+}
+
+TEST_F(Transcript, EndingTheProgramWritesWhatIsPending) {
+    std::string path = scratch_path("ending_exit.transcript");
+    EXPECT_EXIT(
+        {
+            transcript_open(path.c_str());
+            say("scrolled");
+            say("still at the bottom");
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(read_file(path), "scrolled\nstill at the bottom\n");
+}
+
+// The key queue runs dry in the middle of a command: the line is kept as
+// typed so far, without the cursor mark.
+TEST_F(Transcript, RunningOutOfKeysWhileTyping) {
+    std::string path = scratch_path("ending_keys.transcript");
+    EXPECT_EXIT(
+        {
+            transcript_open(path.c_str());
+            say("Where now?");
+            push_keys("nor");
+            char line[128];
+            read_command(line, 127);
+        },
+        ::testing::ExitedWithCode(2), "the key script ended");
+    EXPECT_EQ(read_file(path), "Where now?\n>nor\n");
+}
+
+TEST_F(Transcript, StandardOutput) {
+    transcript_close();
+    ::testing::internal::CaptureStdout();
+    ASSERT_EQ(transcript_open("-"), 0);
+    say("to the terminal");
+    transcript_close();
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "to the terminal\n");
+}
+
+TEST_F(Transcript, FileThatCannotBeCreated) {
+    EXPECT_EQ(transcript_open("/nonexistent-folder/transcript.txt"), -1);
+    say("nowhere");  // nothing is written, nothing breaks
+    transcript_close();
+}
+
+}  // namespace
