@@ -8,6 +8,7 @@ add_executable(quv_tests_window ${CMAKE_CURRENT_SOURCE_DIR}/platform/programs/wi
 target_link_libraries(quv_tests_window PRIVATE GTest::gtest_main)
 target_compile_definitions(quv_tests_window PRIVATE
   QUV_BINARY="$<TARGET_FILE:quv>"
+  QUV_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
   QUV_SCRATCH="${CMAKE_CURRENT_BINARY_DIR}/platform/window_scratch")
 add_dependencies(quv_tests_window quv_window_probe quv_sdl)
 gtest_discover_tests(quv_tests_window DISCOVERY_MODE PRE_TEST

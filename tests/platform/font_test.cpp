@@ -28,7 +28,7 @@ std::string write_file(const std::string& name, const Bytes& data, bool gzip = f
         gzclose(f);
     } else {
         std::FILE* f = std::fopen(path.c_str(), "wb");
-        std::fwrite(data.data(), 1, data.size(), f);
+        if (!data.empty()) std::fwrite(data.data(), 1, data.size(), f);
         std::fclose(f);
     }
     return path;

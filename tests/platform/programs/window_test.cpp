@@ -50,6 +50,8 @@ struct Child {
             if (merge_stderr) dup2(fds[1], 2);
             close(fds[0]);
             close(fds[1]);
+            // Sanitizer builds: leaks inside the desktop libraries are not ours.
+            setenv("LSAN_OPTIONS", "suppressions=" QUV_SOURCE_DIR "/tests/platform/programs/lsan.supp", 1);
             if (display.empty()) unsetenv("DISPLAY");
             else setenv("DISPLAY", display.c_str(), 1);
             std::vector<char*> args;
