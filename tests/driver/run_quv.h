@@ -24,7 +24,7 @@ struct quv_run {
 
 struct quv_input {
     std::string text;   // written to standard input, which is then closed
-    int hold_ms = 0;    // how long standard input stays open and silent first
+    int hold_ms = 0;    // standard input stays open and silent this long, or until the program ends
 };
 
 inline std::string read_text(const std::filesystem::path& path) {
@@ -85,8 +85,11 @@ inline quv_run run_quv(const std::filesystem::path& dir, const std::vector<std::
     int wstatus = 0;
     bool reaped = false;
     if (input.hold_ms > 0) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(input.hold_ms));
-        reaped = waitpid(pid, &wstatus, WNOHANG) == pid;
+        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(input.hold_ms);
+        while (!reaped && std::chrono::steady_clock::now() < until) {
+            reaped = waitpid(pid, &wstatus, WNOHANG) == pid;
+            if (!reaped) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
         run.waited_for_input = !reaped;
     }
     signal(SIGPIPE, SIG_IGN);  // the program may end without reading its input

@@ -1,0 +1,160 @@
+// Which file each run mode reads and what follows: play, a compiled game
+// file, or a message box. A game that starts to play is given an empty key
+// script, so it ends at once with status 2 and says the script ended.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "run_quv.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+const char* const PLAYED = "quv: the key script ended";
+
+enum compiled_file { NO_QUV, VALID_QUV, DAMAGED_QUV };
+
+// A folder holding game.adv from `source` (nullptr: none), game.quv as asked
+// and an empty key script.
+fs::path game_folder(const std::string& name, const char* source, compiled_file quv) {
+    fs::path dir = fresh_folder(name);
+    write_text(dir / "empty.keys", "");
+    if (quv == VALID_QUV) {
+        copy_fixture("clean.adv", dir / "game.adv");
+        quv_run compiled = run_quv(dir, {"-c", "game"});
+        EXPECT_EQ(compiled.err, "Q.U.V.: Conversion complete\n");
+        fs::remove(dir / "game.adv");
+    }
+    if (quv == DAMAGED_QUV) write_text(dir / "game.quv", "QVBv23 but nothing after it");
+    if (source) copy_fixture(source, dir / "game.adv");
+    return dir;
+}
+
+TEST(RunModes, EachModeReadsItsFileAndPlaysOrExplains) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* source;
+        compiled_file quv;
+        bool plays;
+        std::string err;  // when it does not play: the whole of standard error
+        std::string out;  // a part of standard output ("" for none at all)
+    } cases[] = {
+        {{"game"}, "clean.adv", NO_QUV, true, "", ""},
+        {{"game"}, "errors.adv", VALID_QUV, false, "", "Error 1 at line 20 in file game.adv:\n[Bogus]\n"},
+        {{"game"}, nullptr, VALID_QUV, true, "", ""},
+        {{"game"}, nullptr, NO_QUV, false, "Error: Cannot find file game.adv nor file game.quv!\n", ""},
+        {{"game"}, nullptr, DAMAGED_QUV, false, "Error: File game.quv is not a valid game file!\n", ""},
+        {{"-t", "game"}, "clean.adv", VALID_QUV, true, "", ""},
+        {{"-t", "game"}, "errors.adv", NO_QUV, false, "", "Error 1 at line 20"},
+        {{"-t", "game"}, nullptr, VALID_QUV, false, "Error: File game.adv not found!\n", ""},
+        {{"-b", "game"}, "errors.adv", VALID_QUV, true, "", ""},  // the source is not even read
+        {{"-b", "game"}, "clean.adv", NO_QUV, false, "Error: File game.quv not found!\n", ""},
+        {{"-b", "game"}, "clean.adv", DAMAGED_QUV, false, "Error: File game.quv is not a valid game file!\n", ""},
+        {{"game", "-c", "-t", "-b"}, nullptr, VALID_QUV, true, "", ""},  // the last mode wins
+        {{"-c", "game"}, nullptr, VALID_QUV, false, "Error: File game.adv not found!\n", ""},
+    };
+    for (const Case& c : cases) {
+        std::string what = (c.args[0] + " " + (c.source ? c.source : "no source") + " quv " +
+                            std::to_string(int(c.quv)));
+        fs::path dir = game_folder("modes", c.source, c.quv);
+        std::vector<std::string> args = c.args;
+        args.push_back("--keys=empty.keys");
+        quv_run run = run_quv(dir, args);
+        if (c.plays) {
+            EXPECT_EQ(run.status, 2) << what;
+            EXPECT_TRUE(has(run.err, PLAYED)) << what << ": " << run.err;
+            EXPECT_EQ(run.out, "") << what;
+        } else {
+            EXPECT_EQ(run.status, 0) << what;
+            EXPECT_EQ(run.err, c.err) << what;
+            if (c.out.empty())
+                EXPECT_EQ(run.out, "") << what;
+            else
+                EXPECT_TRUE(has(run.out, c.out)) << what << ": " << run.out;
+        }
+    }
+}
+
+// Warnings are acknowledged with one character on standard input before
+// play, in every mode but compile mode, which writes nothing instead.
+TEST(RunModes, WarningsWaitForOneCharacterExceptWhenCompiling) {
+    for (const char* mode : {"-t", "--debug"}) {
+        fs::path dir = game_folder("warnings_play", "warnings.adv", NO_QUV);
+        quv_run run = run_quv(dir, {mode, "game", "--keys=empty.keys"}, {"x", 400});
+        EXPECT_TRUE(run.waited_for_input) << mode;
+        EXPECT_EQ(run.status, 2) << mode;
+        EXPECT_TRUE(has(run.err, PLAYED)) << mode;
+        EXPECT_TRUE(has(run.out, "Warning 1 at line 1 in file game.adv:\nA line before the first section.\n"));
+    }
+    fs::path dir = game_folder("warnings_compile", "warnings.adv", NO_QUV);
+    quv_run run = run_quv(dir, {"-c", "game"}, {"x", 10000});
+    EXPECT_FALSE(run.waited_for_input);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "") << "no box";
+    EXPECT_TRUE(has(run.out, "Warning 1 at line 1"));
+    EXPECT_FALSE(fs::exists(dir / "game.quv"));
+}
+
+TEST(RunModes, CompileWritesOnlyAFlawlessSource) {
+    struct Case {
+        const char* source;
+        std::vector<std::string> args;
+        bool written;
+        std::string err;
+    } cases[] = {
+        {"clean.adv", {"--compile", "game"}, true, "Q.U.V.: Conversion complete\n"},
+        {"clean.adv", {"-dc", "game"}, true, "Q.U.V.: Conversion complete\n"},
+        {"clean.adv", {"game", "-b", "-c"}, true, "Q.U.V.: Conversion complete\n"},
+        {"errors.adv", {"-c", "game"}, false, ""},
+        {"warnings.adv", {"-c", "game"}, false, ""},
+        {nullptr, {"-c", "game"}, false, "Error: File game.adv not found!\n"},
+    };
+    for (const Case& c : cases) {
+        fs::path dir = game_folder("compile", c.source, NO_QUV);
+        quv_run run = run_quv(dir, c.args);
+        EXPECT_EQ(run.status, 0) << c.args[0];
+        EXPECT_EQ(run.err, c.err) << c.args[0];
+        EXPECT_EQ(fs::exists(dir / "game.quv"), c.written) << c.args[0] << " " << (c.source ? c.source : "");
+    }
+}
+
+TEST(RunModes, CompiledFileThatCannotBeWrittenIsReported) {
+    fs::path dir = game_folder("cannot_write", "clean.adv", NO_QUV);
+    fs::create_directory(dir / "game.quv");
+    quv_run run = run_quv(dir, {"-c", "game"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "Error: Cannot write file game.quv!\n");
+    EXPECT_TRUE(fs::is_directory(dir / "game.quv"));
+}
+
+// The compiled game plays exactly like its source, except that debug mode
+// is left behind with the source.
+TEST(RunModes, CompiledGamePlaysLikeItsSourceWithoutDebugMode) {
+    fs::path dir = game_folder("same_game", "clean.adv", NO_QUV);
+    write_text(dir / "walk.keys", "n\nexamine lamp\n%\n");
+    ASSERT_EQ(run_quv(dir, {"-c", "game"}).err, "Q.U.V.: Conversion complete\n");
+
+    quv_run source = run_quv(dir, {"-t", "-d", "game", "--keys=walk.keys", "--seed=7", "--transcript=source.txt"});
+    quv_run compiled = run_quv(dir, {"-b", "-d", "game", "--keys=walk.keys", "--seed=7", "--transcript=compiled.txt"});
+    EXPECT_EQ(source.status, 2);
+    EXPECT_EQ(compiled.status, 2);
+    std::string from_source = read_text(dir / "source.txt");
+    std::string from_compiled = read_text(dir / "compiled.txt");
+    EXPECT_TRUE(has(from_source, "The lamp is dented.")) << from_source;
+    EXPECT_TRUE(has(from_source, "Location 1, Objects 0 / 5")) << "debug query answered";
+    EXPECT_TRUE(has(from_compiled, "The lamp is dented.")) << from_compiled;
+    EXPECT_FALSE(has(from_compiled, "Location 1, Objects")) << "debug mode is off";
+    EXPECT_TRUE(has(from_compiled, "Pardon?")) << "the query is an ordinary command";
+
+    // Without the debug query the two runs read the same.
+    write_text(dir / "walk.keys", "n\nexamine lamp\nlook\n");
+    run_quv(dir, {"-t", "game", "--keys=walk.keys", "--seed=7", "--transcript=source.txt"});
+    run_quv(dir, {"-b", "game", "--keys=walk.keys", "--seed=7", "--transcript=compiled.txt"});
+    EXPECT_EQ(read_text(dir / "source.txt"), read_text(dir / "compiled.txt"));
+}
+
+}  // namespace
