@@ -7,14 +7,14 @@ namespace {
 using play::count_lines;
 using play::in_order;
 
-struct BuiltinVerbs : play::Play {
+struct PlayBuiltinVerbs : play::Play {
     void SetUp() override {
         Play::SetUp();
         use_fixture("world.adv");
     }
 };
 
-TEST_F(BuiltinVerbs, MovementAndExits) {
+TEST_F(PlayBuiltinVerbs, MovementAndExits) {
     play::outcome out = run("world", "n" "north\n" "north\n" "south\n" "up\n" "north rock\n");
     EXPECT_EQ(out.status, 2) << out.errors;  // the key script ran out
     EXPECT_TRUE(in_order(out, {"Restore?n", "Hall", "A bare hall.",
@@ -28,7 +28,7 @@ TEST_F(BuiltinVerbs, MovementAndExits) {
     EXPECT_NE(out.errors.find("the key script ended"), std::string::npos);
 }
 
-TEST_F(BuiltinVerbs, DarknessAndALightSource) {
+TEST_F(PlayBuiltinVerbs, DarknessAndALightSource) {
     play::outcome out = run("world", "n" "down\n" "get coin\n" "up\n" "get ring\n" "north\n"
                                      "get lamp\n" "south\n" "down\n" "get coin\n" "i\n");
     EXPECT_TRUE(in_order(out, {">down", "Done.", "Darkness", "It is too dark to see.",
@@ -43,7 +43,7 @@ TEST_F(BuiltinVerbs, DarknessAndALightSource) {
     EXPECT_EQ(dark.find("Exits:"), std::string::npos) << dark;
 }
 
-TEST_F(BuiltinVerbs, ObjectVerbsAndTheirRefusals) {
+TEST_F(PlayBuiltinVerbs, ObjectVerbsAndTheirRefusals) {
     play::outcome out = run("world",
                             "n"
                             "get rock\n"      // not takeable
@@ -80,7 +80,7 @@ TEST_F(BuiltinVerbs, ObjectVerbsAndTheirRefusals) {
                                ">i", "You carry: a ring."}));
 }
 
-TEST_F(BuiltinVerbs, CarryingLimitAndTheStatusLine) {
+TEST_F(PlayBuiltinVerbs, CarryingLimitAndTheStatusLine) {
     // MaxItems is 3; worn objects count too.
     play::outcome out = run("world", "n" "i\n" "get cloak\n" "wear cloak\n" "get ring\n" "north\n"
                                      "get pebble\n" "get lamp\n" "drop pebble\n" "get lamp\n");
@@ -91,7 +91,7 @@ TEST_F(BuiltinVerbs, CarryingLimitAndTheStatusLine) {
                                ">get lamp", "Done."}));
 }
 
-TEST_F(BuiltinVerbs, ExamineLookAndVerb18) {
+TEST_F(PlayBuiltinVerbs, ExamineLookAndVerb18) {
     play::outcome out = run("world", "n" "examine rock\n" "x ring\n" "x lamp\n" "get cloak\n"
                                      "x cloak\n" "help\n" "look\n" "examine\n");
     EXPECT_TRUE(in_order(out, {">examine rock", "A grey rock.",

@@ -6,7 +6,7 @@ namespace {
 using play::count_lines;
 using play::in_order;
 
-struct Demo : play::Play {
+struct PlayDemo : play::Play {
     void SetUp() override {
         Play::SetUp();
         play::fs::path examples = play::fs::path(QUV_SOURCE_DIR) / "examples";
@@ -16,7 +16,7 @@ struct Demo : play::Play {
     }
 };
 
-TEST_F(Demo, WalkthroughReachesTheEnd) {
+TEST_F(PlayDemo, WalkthroughReachesTheEnd) {
     std::string keys = play::read_text(play::fs::path(QUV_SOURCE_DIR) / "examples/walkthrough.keys");
     play::outcome out = run("demo", keys);
     EXPECT_EQ(out.status, 0) << out.errors << out.transcript;
@@ -44,7 +44,7 @@ TEST_F(Demo, WalkthroughReachesTheEnd) {
 
 // Without its cloak the garden sends the player back: an event of the turn
 // after the move.
-TEST_F(Demo, TheColdGardenSendsThePlayerBack) {
+TEST_F(PlayDemo, TheColdGardenSendsThePlayerBack) {
     std::string keys = "n" "north\n" "down\n" "get key\n" "up\n" "east\n" "get lamp\n"
                        "light lamp\n" "west\n" "down\n" "get key\n" "up\n" "open door\n"
                        "west\n" "look\n";

@@ -7,14 +7,14 @@ namespace {
 using play::between;
 using play::in_order;
 
-struct GameStart : play::Play {
+struct PlayGameStart : play::Play {
     void SetUp() override {
         Play::SetUp();
         use_fixture("start.adv");
     }
 };
 
-TEST_F(GameStart, StartingPositionsAndASecondGame) {
+TEST_F(PlayGameStart, StartingPositionsAndASecondGame) {
     play::outcome out = run("start", "n" "get stone\n" "i\n" "open\n" "dim\n"
                                      "quit\n" "yn" "y" "n" "get stone\n");
     EXPECT_TRUE(in_order(out, {"Restore?n", "Room", "Var 0", "A plain room.",

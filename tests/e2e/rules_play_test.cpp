@@ -8,7 +8,7 @@ using play::between;
 using play::count_lines;
 using play::in_order;
 
-struct Rules : play::Play {
+struct PlayRules : play::Play {
     void SetUp() override {
         Play::SetUp();
         use_fixture("rules.adv");
@@ -18,7 +18,7 @@ struct Rules : play::Play {
 // The turn pass runs before every command but the first, and not after an
 // empty line, a save, a restore or a declined quit; a command that is not
 // understood still costs a turn.
-TEST_F(Rules, EventsRunInTheRightTurns) {
+TEST_F(PlayRules, EventsRunInTheRightTurns) {
     play::outcome out = run("rules", "n"
                                      "look\n"
                                      "\n"
@@ -38,7 +38,7 @@ TEST_F(Rules, EventsRunInTheRightTurns) {
     EXPECT_EQ(between(out, "Restore?n", ">look").find("Tick"), std::string::npos);
 }
 
-TEST_F(Rules, BlockKindsWithContinueAndBreak) {
+TEST_F(PlayRules, BlockKindsWithContinueAndBreak) {
     play::outcome out = run("rules", "n" "plain\n" "fbegin\n" "sbegin\n" "plainrun\n" "cont\n"
                                      "contblock\n" "brk\n" "look\n");
     struct Case {
@@ -69,7 +69,7 @@ TEST_F(Rules, BlockKindsWithContinueAndBreak) {
     EXPECT_EQ(count_lines(out, "Not understood."), 1) << out.transcript;
 }
 
-TEST_F(Rules, WhileLoops) {
+TEST_F(PlayRules, WhileLoops) {
     play::outcome out = run("rules", "n" "count\n" "search\n" "look\n");
     EXPECT_TRUE(in_order(out, {">count", "Loop 1.", "Loop 2.", "Loop 3.", "Loop done.",
                                ">search", "Search 1.", "Search 2.", "Stopped at 2.", ">look"}));
@@ -77,7 +77,7 @@ TEST_F(Rules, WhileLoops) {
     EXPECT_EQ(count_lines(out, "Search "), 2);  // the break left the loop
 }
 
-TEST_F(Rules, QuestionsIntoVariables) {
+TEST_F(PlayRules, QuestionsIntoVariables) {
     play::outcome out = run("rules", "n"
                                      "ask\n" "xy"       // keys other than y and n are ignored
                                      "ask\n" "n"
@@ -95,9 +95,9 @@ TEST_F(Rules, QuestionsIntoVariables) {
                                ">look"}));
 }
 
-using Quitting = play::Play;
+using PlayQuitting = play::Play;
 
-TEST_F(Quitting, BeginPassQuitIsIgnoredTurnPassQuitEndsTheGame) {
+TEST_F(PlayQuitting, BeginPassQuitIsIgnoredTurnPassQuitEndsTheGame) {
     use_fixture("quitting.adv");
     play::outcome out = run("quitting", "n" "look\n" "look\n" "n");
     EXPECT_EQ(out.status, 0) << out.errors;  // a finished game, declined another round
@@ -108,7 +108,7 @@ TEST_F(Quitting, BeginPassQuitIsIgnoredTurnPassQuitEndsTheGame) {
 
 // In debug mode lines beginning with "%" are queries, not commands, and cost
 // no turn; without it they are ordinary (not understood) commands.
-TEST_F(Rules, DebugQueries) {
+TEST_F(PlayRules, DebugQueries) {
     play::outcome debug = run("rules", "n" "look\n" "%\n" "%2\n" "look\n", "-d");
     EXPECT_TRUE(in_order(debug, {">look", "Tick 1.", "Location 1, Objects 0 / 5",
                                  "Obj. 2 is 0, Flag 2 = 0", ">look", "Tick 2."}));

@@ -7,7 +7,7 @@ namespace {
 using play::count_lines;
 using play::in_order;
 
-struct SavedGames : play::Play {
+struct PlaySavedGames : play::Play {
     void SetUp() override {
         Play::SetUp();
         use_fixture("world.adv");
@@ -15,7 +15,7 @@ struct SavedGames : play::Play {
     bool exists(const char* file) { return play::fs::exists(folder / file); }
 };
 
-TEST_F(SavedGames, SaveAndRestoreInOneRun) {
+TEST_F(PlaySavedGames, SaveAndRestoreInOneRun) {
     play::outcome out = run("world", "n" "get ring\n" "save\n1" "drop ring\n" "i\n"
                                      "restore\n1" "i\n");
     EXPECT_TRUE(in_order(out, {">get ring", "Done.", ">save", "Save slot?1", ">drop ring", "Done.",
@@ -27,7 +27,7 @@ TEST_F(SavedGames, SaveAndRestoreInOneRun) {
     EXPECT_EQ(count_lines(out, "File problem."), 0);
 }
 
-TEST_F(SavedGames, RestoreInALaterRun) {
+TEST_F(PlaySavedGames, RestoreInALaterRun) {
     play::outcome first = run("world", "n" "get cloak\n" "wear cloak\n" "north\n" "save\n4");
     EXPECT_EQ(first.status, 2);
     ASSERT_TRUE(exists("world.sv4"));
@@ -37,7 +37,7 @@ TEST_F(SavedGames, RestoreInALaterRun) {
                                  ">i", "You carry: a cloak (worn)."}));
 }
 
-TEST_F(SavedGames, MissingAndDamagedFilesChangeNothing) {
+TEST_F(PlaySavedGames, MissingAndDamagedFilesChangeNothing) {
     play::write_text(folder / "world.sv5", std::string("QSF2\x05\x00", 6));
     play::write_text(folder / "world.sv6", "not a saved game at all");
     play::outcome out = run("world", "y7" "get ring\n" "restore\n5" "restore\n6" "i\n");
@@ -48,7 +48,7 @@ TEST_F(SavedGames, MissingAndDamagedFilesChangeNothing) {
                                ">i", "You carry: a ring."}));
 }
 
-TEST_F(SavedGames, QuitAndSave) {
+TEST_F(PlaySavedGames, QuitAndSave) {
     play::outcome out = run("world", "n" "get ring\n" "quit\n" "y" "y" "3" "n");
     EXPECT_EQ(out.status, 0) << out.errors;
     EXPECT_TRUE(in_order(out, {">quit", "Really quit?y", "Save first?y", "Save slot?3",
@@ -56,7 +56,7 @@ TEST_F(SavedGames, QuitAndSave) {
     EXPECT_TRUE(exists("world.sv3"));
 }
 
-TEST_F(SavedGames, QuitWithoutSavingAndEscapeAtTheSlot) {
+TEST_F(PlaySavedGames, QuitWithoutSavingAndEscapeAtTheSlot) {
     struct Case {
         const char* keys;
         const char* last_question;
@@ -73,7 +73,7 @@ TEST_F(SavedGames, QuitWithoutSavingAndEscapeAtTheSlot) {
     }
 }
 
-TEST_F(SavedGames, DeclinedQuitPlaysOn) {
+TEST_F(PlaySavedGames, DeclinedQuitPlaysOn) {
     play::outcome out = run("world", "n" "quit\n" "n" "get ring\n");
     EXPECT_EQ(out.status, 2);
     EXPECT_TRUE(in_order(out, {"Really quit?n", ">get ring", "Done."}));
@@ -82,7 +82,7 @@ TEST_F(SavedGames, DeclinedQuitPlaysOn) {
 
 // Another round starts from the loaded game again: the ring is back in the
 // hall, the inventory empty, and the restore question is asked again.
-TEST_F(SavedGames, PlayAgain) {
+TEST_F(PlaySavedGames, PlayAgain) {
     play::outcome out = run("world", "n" "get ring\n" "quit\n" "yn" "y" "n" "i\n" "quit\n" "yn" "n");
     EXPECT_EQ(out.status, 0) << out.errors;
     EXPECT_TRUE(in_order(out, {"Restore?n", "You see: a rock, a cloak, a ring.", ">get ring",
