@@ -27,6 +27,10 @@ constexpr int VERB_SAVE = 21;
 constexpr int VERB_RESTORE = 22;
 constexpr int VERB_QUIT = 23;
 
+// What find_candidate answers when no object can be acted on.
+constexpr int NONE_IN_PLACE = -1;  // objects with the noun exist, none where needed
+constexpr int NO_SUCH_NOUN = -2;   // no object has the noun
+
 bool is_owned(int16_t position) { return position == LOC_CARRIED || position == LOC_WORN; }
 
 // Where an object verb needs its object to be.
@@ -42,8 +46,7 @@ bool in_place(int verb, int16_t position) {
 }
 
 // The first object named by `noun` that lies where `verb` needs it: its
-// number, -1 when objects with that noun exist but none is in place, -2 when
-// no object has that noun at all.
+// number, or NONE_IN_PLACE, or NO_SUCH_NOUN.
 int find_candidate(int verb, int noun) {
     bool any = false;
     for (int i = 0; i <= highest_object(); ++i) {
@@ -51,7 +54,7 @@ int find_candidate(int verb, int noun) {
         any = true;
         if (in_place(verb, effective_location(i))) return i;
     }
-    return any ? -1 : -2;
+    return any ? NONE_IN_PLACE : NO_SUCH_NOUN;
 }
 
 int move_player(int direction) {
@@ -65,9 +68,10 @@ int move_player(int direction) {
     return 1;
 }
 
-// The object's checks and move once a candidate in place was found. The
-// count changes only for get and drop: wear and remove move an object between
-// carried and worn, which both count.
+// The object's checks and move once a candidate in place was found; a failed
+// flag check leaves the switch for the one shared refusal. The count changes
+// only for get and drop: wear and remove move an object between carried and
+// worn, which both count.
 int act_on_object(int verb, int object) {
     object_record& o = db.objects[size_t(object)];
     switch (verb) {
@@ -109,8 +113,8 @@ int act_on_object(int verb, int object) {
 // actions pass can say it did not understand.
 int object_verb(int verb, int noun) {
     int object = find_candidate(verb, noun);
-    if (object == -2) return 0;
-    if (object == -1) {
+    if (object == NO_SUCH_NOUN) return 0;
+    if (object == NONE_IN_PLACE) {
         // wear and remove have no "not here": the object is simply not in a
         // state to be worn or taken off.
         bool wear_or_remove = verb == VERB_WEAR || verb == VERB_REMOVE;
