@@ -65,4 +65,21 @@ TEST_F(Pool, TextEndingOnLastByteFitsOneMoreDoesNot) {
     EXPECT_EQ(db.pool_cursor, POOL_SIZE);
 }
 
+// The join's step back over a backslash or 0xFF marker gains the new text
+// a byte or two; when it still does not fit, marker and terminator stay.
+TEST_F(Pool, FailedJoinAfterAMarkerChangesNothing) {
+    for (const char* last : {"end\\", "end\xFF", "end"}) {
+        SetUp();
+        std::string filler(POOL_SIZE - 20, 'a');
+        ASSERT_NE(pool_append(filler.c_str(), 0), 0u);
+        text_ref r = pool_append(last, 0);
+        uint32_t cursor = db.pool_cursor;
+        size_t room = POOL_SIZE - cursor;  // bytes left after the last terminator
+        std::string too_long(room + std::strlen(last) + 1, 'b');
+        EXPECT_EQ(pool_append(too_long.c_str(), 1), 0u) << last;
+        EXPECT_EQ(db.pool_cursor, cursor) << last;
+        EXPECT_STREQ(pool_text(r), last);
+    }
+}
+
 }  // namespace
