@@ -102,28 +102,28 @@ struct condition_table {
 
 constexpr condition_table make_condition_table() {
     condition_table t;
-    t.test['b'] = test_begin;
-    t.test['v'] = test_verb;
-    t.test['n'] = test_noun;
-    t.test['2'] = test_noun2;
-    t.test['3'] = test_noun3;
-    t.test['y'] = test_anynoun;
-    t.test['m'] = test_move;
-    t.test['a'] = test_at;
-    t.test['e'] = test_exist;
-    t.test['i'] = test_isin;
-    t.test['c'] = test_carried;
-    t.test['w'] = test_worn;
-    t.test['o'] = test_owned;
-    t.test['h'] = test_here;
-    t.test['p'] = test_present;
-    t.test['d'] = test_dark;
-    t.test['='] = test_eq;
-    t.test['>'] = test_gt;
-    t.test['<'] = test_lt;
-    t.test['f'] = test_free;
-    t.test['r'] = test_random;
-    t.test['+'] = test_continued;
+    t.test[int('b')] = test_begin;
+    t.test[int('v')] = test_verb;
+    t.test[int('n')] = test_noun;
+    t.test[int('2')] = test_noun2;
+    t.test[int('3')] = test_noun3;
+    t.test[int('y')] = test_anynoun;
+    t.test[int('m')] = test_move;
+    t.test[int('a')] = test_at;
+    t.test[int('e')] = test_exist;
+    t.test[int('i')] = test_isin;
+    t.test[int('c')] = test_carried;
+    t.test[int('w')] = test_worn;
+    t.test[int('o')] = test_owned;
+    t.test[int('h')] = test_here;
+    t.test[int('p')] = test_present;
+    t.test[int('d')] = test_dark;
+    t.test[int('=')] = test_eq;
+    t.test[int('>')] = test_gt;
+    t.test[int('<')] = test_lt;
+    t.test[int('f')] = test_free;
+    t.test[int('r')] = test_random;
+    t.test[int('+')] = test_continued;
     return t;
 }
 
