@@ -80,6 +80,7 @@ int transcript_open(const char* path) {
     static bool registered = false;
     transcript_close();
     reset_state();
+    if (!path) return -1;
     bool standard = path[0] == '-' && path[1] == 0;
     FILE* file = standard ? stdout : std::fopen(path, "w");
     if (!file) return -1;
