@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Builds with clang under AddressSanitizer and UndefinedBehaviorSanitizer,
+# runs the whole test suite there, and gives every fuzz target a short run
+# (FUZZ_SECONDS each, default 20) on the readers of outside input.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+"$root/scripts/setup.sh"
+dpkg-query -W -f='${Status}' clang 2>/dev/null | grep -q "install ok installed" || {
+  [ "$(id -u)" -eq 0 ] && apt-get install -y -qq clang || sudo apt-get install -y -qq clang; }
+build="$root/build-sanitize"
+CC=clang CXX=clang++ BUILD_DIR="$build" "$root/scripts/build.sh" -DQUV_BENCH=OFF
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+(cd "$build" && ctest --output-on-failure --parallel "$(nproc)")
+seconds=${FUZZ_SECONDS:-20}
+for target in "$build"/fuzz/*_fuzz; do
+  [ -x "$target" ] || continue
+  corpus=$(mktemp -d)
+  echo "fuzzing $(basename "$target") for ${seconds}s"
+  "$target" -max_total_time="$seconds" -rss_limit_mb=2048 "$corpus" >"$corpus.log" 2>&1 || {
+    tail -40 "$corpus.log"; exit 1; }
+  rm -rf "$corpus" "$corpus.log"
+done
+echo "sanitizer tests and fuzzing passed"
