@@ -30,9 +30,13 @@ static const struct {
 // The code a {NAME} stands for, or -1. Decimal codes must fit the 16 bits of a
 // key code.
 static int named_key(const std::string& name) {
-    if (!name.empty() && name.size() <= 5 && name.find_first_not_of("0123456789") == std::string::npos) {
-        int code = std::stoi(name);
-        return code >= 1 && code <= 0xFFFF ? code : -1;
+    if (!name.empty() && name.find_first_not_of("0123456789") == std::string::npos) {
+        long code = 0;
+        for (char c : name) {
+            code = code * 10 + (c - '0');
+            if (code > 0xFFFF) return -1;
+        }
+        return code >= 1 ? int(code) : -1;
     }
     std::string lower;
     for (char c : name) lower += (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;

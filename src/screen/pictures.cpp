@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <sys/stat.h>
 #include <zlib.h>
 
 #include "screen.h"
@@ -377,6 +378,13 @@ void release(picture_reader* r) {
 // read, else the result load_picture gives.
 int open_picture(picture_reader* r, const char* path) {
     r->file = std::fopen(path, "rb");
+    // A folder opens for reading here but holds no file to read: it counts
+    // as a file that cannot be opened, like a missing one.
+    struct stat info;
+    if (r->file && fstat(fileno(r->file), &info) == 0 && S_ISDIR(info.st_mode)) {
+        std::fclose(r->file);
+        r->file = nullptr;
+    }
     if (!r->file) {
         problem = "the file cannot be opened";
         return -1;

@@ -60,12 +60,16 @@ std::vector<bytes> pattern_pieces(const std::vector<int>& filters = {0, 1, 2, 3,
     return deflate_pieces(raw, {100 * row_size, 200 * row_size});
 }
 
+// Pixels a row of (depth * 384 + 7) / 8 bytes holds at 8 / depth a byte:
+// fewer than 384 for depths that do not divide 8.
+int pixels_in_row(int depth) { return (depth * 384 + 7) / 8 * (8 / depth); }
+
 // Packs samples of `depth` bits, most significant first, into a row of
-// (depth * 384 + 7) / 8 bytes.
+// (depth * 384 + 7) / 8 bytes; samples beyond what the row holds are dropped.
 bytes pack(const std::vector<int>& samples, int depth) {
     bytes row(size_t((depth * 384 + 7) / 8), 0);
     int per_byte = 8 / depth;
-    for (size_t x = 0; x < samples.size(); ++x) {
+    for (size_t x = 0; x < samples.size() && int(x) < pixels_in_row(depth); ++x) {
         int shift = 8 - depth * int(x % size_t(per_byte) + 1);
         row[x / size_t(per_byte)] |= (unsigned char)(samples[x] << shift);
     }
@@ -142,11 +146,14 @@ TEST_F(Pictures, PaethTiesPreferLeftThenAbove) {
 }
 
 TEST_F(Pictures, GreyAtEveryDepthUsesTheRamp) {
-    for (int depth : {1, 2, 4, 8}) {
+    // Depths 3 and 7 unpack like the others (two pixels and one pixel a
+    // byte), with a ramp of 8 and of 128 levels; 8 bits share 128 levels.
+    for (int depth : {1, 2, 3, 4, 7, 8}) {
         SCOPED_TRACE(depth);
         int levels = 1 << depth;
         auto sample = [&](int x, int y) { return (x + 3 * y) % levels; };
         auto shade = [&](int x, int y) {
+            if (x >= pixels_in_row(depth)) return rgb(0, 0, 0);
             int s = sample(x, y);
             int v = depth == 8 ? (s / 2) * 255 / 127 : s * 255 / (levels - 1);
             return rgb(v, v, v);
@@ -389,6 +396,8 @@ TEST_F(Pictures, ResultCodes) {
     bytes ihdr_chunk = png_chunk("IHDR", ihdr_data(384, 256, 8, 2));
     bytes short_ihdr = ihdr_chunk;
     short_ihdr.resize(8 + 7);
+    bytes header_without_crc = png_signature();
+    header_without_crc.insert(header_without_crc.end(), ihdr_chunk.begin(), ihdr_chunk.end() - 2);
 
     struct code_case {
         const char* name;
@@ -407,6 +416,7 @@ TEST_F(Pictures, ResultCodes) {
         {"first chunk not IHDR", with_header(png_chunk("PLTE", bytes(13, 0))), -3},
         {"IHDR of 12 bytes", with_header(png_chunk("IHDR", bytes(12, 0))), -3},
         {"IHDR cut short", [&] { bytes b = png_signature(); b.insert(b.end(), short_ihdr.begin(), short_ihdr.end()); return b; }(), -3},
+        {"file ends inside the header's CRC", header_without_crc, -3},
         {"width 383", with_header(png_chunk("IHDR", ihdr_data(383, 256, 8, 2))), -3},
         {"height 257", with_header(png_chunk("IHDR", ihdr_data(384, 257, 8, 2))), -3},
         {"depth 0", with_header(png_chunk("IHDR", ihdr_data(384, 256, 0, 2))), -3},
@@ -427,6 +437,9 @@ TEST_F(Pictures, ResultCodes) {
     }
 
     EXPECT_EQ(load_picture("no such file.png", 0, 0), -1);
+    std::filesystem::create_directory("folder.png");
+    EXPECT_EQ(load_picture("folder.png", 0, 0), -1);
+    EXPECT_EQ(screen_at(0, 0), UNTOUCHED);
     picture_display = 0;
     EXPECT_EQ(load(with_header(ihdr_chunk)), -1);
     EXPECT_EQ(screen_at(0, 0), UNTOUCHED);
