@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -485,6 +486,9 @@ int write_compiled_game(const char* file_name) {
 // file (-2) leaves the database exactly as it was. Needs the pool allocated.
 int read_compiled_game(const char* file_name) {
     if (!db.pool) return -1;
+    // gzopen takes a folder too; it is no game file, so it counts as missing.
+    std::error_code ignored;
+    if (std::filesystem::is_directory(file_name, ignored)) return -1;
     gzFile file = gzopen(file_name, "rb");
     if (!file) return -1;
     game_database staged;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <string>
 
 #include "compiler/compiler.h"
@@ -42,6 +43,9 @@ void error_box(const std::string& text) { message_box("Error", text.c_str()); }
 int read_source_file(const std::string& source_name, bool* found) {
     *found = false;
     if (run_mode == RUN_COMPILED_ONLY) return 1;
+    // A folder opens for reading here but holds no source: it counts as missing.
+    std::error_code ignored;
+    if (std::filesystem::is_directory(source_name, ignored)) return 1;
     FILE* file = std::fopen(source_name.c_str(), "r");
     if (!file) return 1;
     *found = true;

@@ -528,10 +528,14 @@ TEST_F(CompiledGame, DamagedCompressionIsRefused) {
     expect_sentinel("crc");
 }
 
-TEST_F(CompiledGame, MissingFileIsMinusOne) {
+TEST_F(CompiledGame, MissingFileOrAFolderIsMinusOne) {
+    std::string dir = folder("missing");
     plant_sentinel();
-    EXPECT_EQ(read_compiled_game((folder("missing") + "/nothing.quv").c_str()), -1);
+    EXPECT_EQ(read_compiled_game((dir + "/nothing.quv").c_str()), -1);
     expect_sentinel("missing");
+    fs::create_directory(dir + "/folder.quv");
+    EXPECT_EQ(read_compiled_game((dir + "/folder.quv").c_str()), -1);
+    expect_sentinel("folder");
 }
 
 // ---------------------------------------------------------------- failed writes

@@ -122,6 +122,31 @@ TEST(RunModes, CompileWritesOnlyAFlawlessSource) {
     }
 }
 
+// A folder with the name of a game file is no game file: it is missing.
+TEST(RunModes, FoldersNamedLikeTheGameFilesCountAsMissing) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {{"-c", "game"}, "Error: File game.adv not found!\n"},
+        {{"-t", "game"}, "Error: File game.adv not found!\n"},
+        {{"-b", "game"}, "Error: File game.quv not found!\n"},
+        {{"game"}, "Error: Cannot find file game.adv nor file game.quv!\n"},
+    };
+    for (const Case& c : cases) {
+        fs::path dir = game_folder("folders", nullptr, NO_QUV);
+        fs::create_directory(dir / "game.adv");
+        fs::create_directory(dir / "game.quv");
+        std::vector<std::string> args = c.args;
+        args.push_back("--keys=empty.keys");
+        quv_run run = run_quv(dir, args);
+        EXPECT_EQ(run.status, 0) << c.args[0];
+        EXPECT_EQ(run.err, c.err) << c.args[0];
+        EXPECT_EQ(run.out, "") << c.args[0];
+        EXPECT_TRUE(fs::is_directory(dir / "game.quv")) << c.args[0];
+    }
+}
+
 TEST(RunModes, CompiledFileThatCannotBeWrittenIsReported) {
     fs::path dir = game_folder("cannot_write", "clean.adv", NO_QUV);
     fs::create_directory(dir / "game.quv");
