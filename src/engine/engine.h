@@ -57,6 +57,11 @@ void rule_move_object(int object, int position); // keeps carried_count
 // Jumps back to while lines allowed in one pass; a pass that reaches it is
 // stuck in a loop that can no longer end and stops as if halted.
 constexpr long LOOP_JUMP_LIMIT = 1000000;
+// Records handled in one pass. Without loops a pass handles each record at
+// most once; a loop whose body is long could still run for hours before
+// reaching the jump limit, so a pass that handles this many stops as if
+// halted too.
+constexpr long PASS_STEP_LIMIT = 20000000;
 
 // The begin pass (mode 1) or a turn pass (mode 0) over the events table:
 // 1 or 0, the truth value at the end, or -1 when an action line quit.

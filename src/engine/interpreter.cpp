@@ -30,6 +30,7 @@ struct pass_state {
     bool verb_noun_matched = false;
     int continued = 0;  // the actions pass's mode for its conditions
     long jumps = 0;
+    long steps = 0;
 };
 
 // Goes back to the while line of the current depth, so that it is handled
@@ -126,9 +127,10 @@ void handle_opener(pass_state& p, const statement_record& record) {
 
 // In the actions pass, closing an entered depth-1 block ends the command when
 // it was an fbegin block or any action line has run, unless a continue came
-// since the last closer. A closer at depth 0 is ignored.
+// since the last closer. Every closer of the actions pass, a stray one at
+// depth 0 included, forgets a continue; otherwise a closer at depth 0 is
+// ignored.
 void handle_closer(pass_state& p) {
-    if (p.depth == 0) return;
     bool was_skipped = p.skip[p.depth];
     if (p.actions) {
         if (p.depth == 1 && p.continued == 0 && !was_skipped &&
@@ -136,6 +138,7 @@ void handle_closer(pass_state& p) {
             p.keep_scanning = false;
         p.continued = 0;
     }
+    if (p.depth == 0) return;
     --p.depth;
     p.truth = 1;
     if (!was_skipped && p.loop_start[p.depth] >= 0) jump_back(p);
@@ -146,6 +149,10 @@ void handle_closer(pass_state& p) {
 void scan(pass_state& p) {
     const std::vector<statement_record>& table = *p.table;
     for (p.index = 0; p.index < int(table.size()) && p.keep_scanning; ++p.index) {
+        if (++p.steps > PASS_STEP_LIMIT) {
+            p.keep_scanning = false;  // stuck in a loop: as if halted
+            break;
+        }
         const statement_record& record = table[size_t(p.index)];
         switch (record.line_kind) {
             case 'c':

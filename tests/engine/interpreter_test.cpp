@@ -189,6 +189,22 @@ TEST_F(Interpreter, AnEndlessLoopIsBounded) {
     EXPECT_EQ(value(N), 3);
     EXPECT_EQ(value(C), 0);
 
+    // A loop with a long body stops long before the jump limit: iterations
+    // are counted in thousands (B) and units (N).
+    for (int v : {A, B, N}) db.variables[size_t(v)].value = 0;
+    std::vector<statement_record> rules = {while_line({always}), open_block(), then_line({add(N)}),
+                                           if_line({is(N, 1000)}),
+                                           then_line({set(N, 0), add(B)})};
+    for (int i = 0; i < 60; ++i) rules.push_back(record('x'));
+    rules.push_back(close_block());
+    rules.push_back(then_line({set(A, 2)}));
+    db.events = rules;
+    run_events(0);
+    long iterations = 1000L * value(B) + value(N);
+    EXPECT_LT(iterations, LOOP_JUMP_LIMIT / 2);
+    EXPECT_GT(iterations, 1000);
+    EXPECT_EQ(value(A), 0);
+
     // In the actions pass: no built-in verb and no reply.
     build_world();
     db.variables.resize(10);
@@ -275,6 +291,10 @@ TEST_F(Interpreter, WhoAnswersACommand) {
         {"stray closers change nothing",
          {close_block(), close_block(), if_line({{'v', 1}}), then_line({set(A, 1)})},
          1, 0, 0, "", 3, 1, 0},
+        {"a stray closer still forgets a continue",
+         {if_line({{'v', 1}}), then_line({set(A, 1), {'o'}}), close_block(), if_line({{'+'}}),
+          then_line({set(B, 1)})},
+         1, 0, 1, "M10", 4, 1, 0},
         {"a block left open: the pass runs out, the built-in verb answers",
          {if_line({{'v', 1}}), open_block(), then_line({set(A, 1)})}, 1, 0, 1, "M10", 4, 1, 0},
     };
