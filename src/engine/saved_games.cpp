@@ -97,9 +97,10 @@ bool read_state(FILE* file, saved_state* state) {
 
     state->player_location = read_i16(file);
     state->carried_count = read_i16(file);
-    if (std::ferror(file)) return false;
-    // A player standing where this game has no location could not go on.
-    return state->player_location >= 0 && state->player_location <= highest_location();
+    // The player's location is taken as stored, also outside the locations
+    // table: an exit or a game that lost locations can put the player there,
+    // and play goes on from such a place, so its saves must restore too.
+    return !std::ferror(file);
 }
 
 // Puts a checked saved game into the database. Entries beyond the current

@@ -213,6 +213,20 @@ TEST_F(SavedGames, RestoreFromAGameWithMoreOfEverything) {
     EXPECT_EQ(db.player_location, 3);
 }
 
+// An exit may lead where the game has no location; a save made there, or in
+// a location the game has since lost, still restores the player's place.
+TEST_F(SavedGames, PlayerOutsideTheLocationsTable) {
+    for (int16_t where : {int16_t(9), int16_t(-1), int16_t(NO_OVERRIDE)}) {
+        db.player_location = where;
+        keys("8");
+        ASSERT_EQ(save_game(), 0) << where;
+        db.player_location = 1;
+        keys("8");
+        EXPECT_EQ(restore_game(), 0) << where;
+        EXPECT_EQ(db.player_location, where);
+    }
+}
+
 TEST_F(SavedGames, RestoreFromAGameWithFewerOfEverything) {
     make_game(5, 6, 6);
     for (variable_record& v : db.variables) v.value = 77;
@@ -253,8 +267,6 @@ TEST_F(SavedGames, DamagedFilesAreRefusedAndChangeNothing) {
         {"variables below 0", slot_file(3, -1, 4, 0, 0, 0, 1, 0)},
         {"locations below -1", slot_file(3, 3, -2, 0, 0, 0, 1, 0)},
         {"counts larger than the file", bytes{'Q', 'S', 'F', '2', 0xFF, 0x7F, 1, 0}},
-        {"player beyond the locations", slot_file(3, 3, 4, 0, 0, 0, 5, 0)},
-        {"player at a negative location", slot_file(3, 3, 4, 0, 0, 0, -1, 0)},
     };
     db.objects[1].current_location = 3;
     db.variables[1].value = 5;
