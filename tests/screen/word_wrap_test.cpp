@@ -171,6 +171,65 @@ TEST_F(WordWrap, ClearLineClearsTheBandFromTheIndent) {
     EXPECT_EQ(text_at(388, 4), "acd");
 }
 
+// The scroll copies exactly the text rectangle less its top 16 rows; a
+// cleared band runs from the line's top to top + 16 and from the indent to x2.
+TEST_F(WordWrap, ScrollAndClearedBandsCoverExactlyTheirRectangles) {
+    const gfx_color mark = gfx_alloc_color(1, 2, 3);
+    const gfx_color back = background_color;
+    const int x1 = 4, y1 = 324, x2 = 796, y2 = 596;
+    gfx_plot(x1, y1 + 16, mark);  // the top left pixel that moves
+    gfx_plot(x2, y2, mark);       // the bottom right one
+    gfx_plot(100, y1 + 3, mark);  // in the top rows: lost
+    gfx_plot(x1 - 1, 400, mark);  // left of the rectangle: stays
+    gfx_plot(x2 + 1, 400, mark);  // right of it: stays
+    EXPECT_EQ(draw_text_line("", 0, x1, y1, x2, y2, 0, &screen_text_style,
+                             DRAW_SCROLL | DRAW_BOTTOM_LINE, 0),
+              0);
+    EXPECT_EQ(pixel(x1, y1), mark);
+    EXPECT_EQ(pixel(x1, y1 + 16), back);
+    EXPECT_EQ(pixel(x2, y2 - 16), mark);
+    EXPECT_EQ(pixel(x2, y2), mark);  // the bottom rows keep their old pixels
+    EXPECT_EQ(pixel(100, y1 + 3), back);
+    EXPECT_EQ(pixel(100, y1 - 13), back);
+    EXPECT_EQ(pixel(x1 - 1, 400), mark);
+    EXPECT_EQ(pixel(x1 - 1, 384), back);
+    EXPECT_EQ(pixel(x2 + 1, 400), mark);
+
+    struct Band {
+        const char* what;
+        int region, offset, flags, indent;
+        int top;  // first cleared row, or -1 when nothing is cleared
+    } bands[] = {
+        {"bottom line", 3, 0, DRAW_CLEAR_LINE | DRAW_BOTTOM_LINE, 16, 580},
+        {"top-down line", 2, 32, DRAW_CLEAR_LINE, 8, 36},
+        {"last top-down line", 2, 296, DRAW_CLEAR_LINE, 0, 300},
+        {"a line at the bottom edge is not drawn", 2, 312, DRAW_CLEAR_LINE, 0, -1},
+    };
+    for (const Band& b : bands) {
+        SCOPED_TRACE(b.what);
+        const text_rect* r = region_text_rect(b.region);
+        gfx_fill_box(r->x1, r->y1, r->x2, r->y2, mark);
+        int result = draw_text_line("", 0, r->x1, r->y1, r->x2, r->y2, b.offset,
+                                    &screen_text_style, b.flags, b.indent);
+        if (b.top < 0) {
+            EXPECT_EQ(result, 0);
+            EXPECT_EQ(pixel(r->x1, r->y2), mark);
+            continue;
+        }
+        EXPECT_EQ(result, b.indent);
+        const int left = r->x1 + b.indent;
+        EXPECT_EQ(pixel(left, b.top), back);
+        EXPECT_EQ(pixel(r->x2, b.top + 16), back);
+        if (b.indent) {
+            EXPECT_EQ(pixel(left - 1, b.top + 8), mark);
+        }
+        EXPECT_EQ(pixel(left, b.top - 1), mark);
+        if (b.top + 17 <= r->y2) {
+            EXPECT_EQ(pixel(left, b.top + 17), mark);
+        }
+    }
+}
+
 // What passes the work buffer is dropped; what is drawn is the text's start.
 TEST_F(WordWrap, TextLongerThanTheWorkBufferIsCut) {
     std::string text;
