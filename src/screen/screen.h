@@ -119,6 +119,3 @@ void transcript_end_location();
 // While set, the bottom line ends in the cursor mark, which is not part of the
 // line if the program ends meanwhile.
 void transcript_editing(int editing);
-// The UTF-8 form (1 to 3 bytes, no terminator) of a byte of the screen's code
-// page; NUL becomes a blank. Returns the number of bytes written to out.
-int cp437_to_utf8(unsigned char byte, char* out);

@@ -33,11 +33,10 @@ static std::vector<std::string> last_location_block;
 // followed while the game runs.
 static void write_line(const char* line, int length) {
     while (length > 0 && line[length - 1] == ' ') --length;
-    char utf8[3];
-    for (int i = 0; i < length; ++i) {
-        int n = cp437_to_utf8(static_cast<unsigned char>(line[i]), utf8);
-        std::fwrite(utf8, 1, size_t(n), transcript_file);
-    }
+    std::string text(line, size_t(length));
+    static char utf8[3 * WORK_BUFFER_SIZE + 1];  // a drawn line is never longer than the work buffer
+    cp437_to_utf8(text.c_str(), utf8, int(sizeof utf8));
+    std::fputs(utf8, transcript_file);
     std::fputc('\n', transcript_file);
     std::fflush(transcript_file);
 }
