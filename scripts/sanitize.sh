@@ -4,9 +4,7 @@
 # (FUZZ_SECONDS each, default 20) on the readers of outside input.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-"$root/scripts/setup.sh"
-dpkg-query -W -f='${Status}' clang 2>/dev/null | grep -q "install ok installed" || {
-  [ "$(id -u)" -eq 0 ] && apt-get install -y -qq clang || sudo apt-get install -y -qq clang; }
+"$root/scripts/setup.sh" clang libclang-rt-14-dev
 build="$root/build-sanitize"
 CC=clang CXX=clang++ BUILD_DIR="$build" "$root/scripts/build.sh" -DQUV_BENCH=OFF
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1

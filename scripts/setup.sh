@@ -3,8 +3,9 @@
 # they are missing. Safe to run again: it only installs what is not there.
 set -euo pipefail
 
+# Further packages may be named on the command line (the sanitizer run adds clang).
 packages=(g++ cmake ninja-build pkg-config zlib1g-dev libsdl2-dev libgtest-dev libbenchmark-dev
-          libpng-dev console-data xvfb x11-apps xdotool xauth)
+          libpng-dev console-data xvfb x11-apps xdotool xauth "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
