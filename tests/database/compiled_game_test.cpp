@@ -375,6 +375,10 @@ TEST_F(CompiledGame, OlderVersionsAreBroughtUpToDate) {
         {"QVBv19", false, "ccoccc//", "/c&cc}"},
         {"QVBv23", true, "ccoccc{/", "{c&cc}"},
         {"QVBv24", true, "ccoccc{/", "{c&cc}"},
+        // The version comes from the byte values, digits or not.
+        {"QVBv2:", true, "ccoccc{/", "{c&cc}"},   // 2*10 + 10 = 30
+        {"QVBv1A", true, "ccoccc{/", "{c&cc}"},   // 1*10 + 17 = 27
+        {"QVBv/9", false, "ccoccc//", "/c&cc}"},  // -1*10 + 9 = -1
     };
     for (const Case& c : cases) {
         Bytes content = as_version(current, pool_length, c.magic, c.with_title);
