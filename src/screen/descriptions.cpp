@@ -12,13 +12,17 @@ struct composed_line {
     char text[COMPOSED_MAX + 1];
     int length;
     int items;  // names added so far
+    bool opened;  // the line has its opening words, so a blank follows them
 };
 
 static void compose_start(composed_line& line, const char* first_words) {
     line.length = 0;
     line.items = 0;
     line.text[0] = 0;
-    const char* words = first_words ? first_words : "";  // an absent message reads as empty
+    // An absent message takes the blank that follows it along, so the line
+    // never starts with a stray blank.
+    line.opened = first_words != nullptr;
+    const char* words = first_words ? first_words : "";
     int n = int(strnlen(words, COMPOSED_MAX));
     std::memcpy(line.text, words, size_t(n));
     line.length = n;
@@ -35,7 +39,7 @@ static void compose_add(composed_line& line, const char* text) {
 // names are skipped, so the list never shows a gap.
 static bool compose_item(composed_line& line, const char* name) {
     if (!name || !name[0]) return false;
-    compose_add(line, line.items ? ", " : " ");
+    compose_add(line, line.items ? ", " : line.opened ? " " : "");
     compose_add(line, name);
     ++line.items;
     return true;
@@ -134,7 +138,7 @@ int show_inventory() {
     if (line.items) {
         compose_add(line, ".");
     } else {
-        compose_add(line, " ");
+        if (line.opened) compose_add(line, " ");
         compose_add(line, sysmsg_text(14));
     }
     text_out(line.text);

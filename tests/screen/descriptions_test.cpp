@@ -122,8 +122,8 @@ TEST_F(Descriptions, InventoryLines) {
     EXPECT_EQ(transcript(), "You carry: nothing.\nYou carry: cloak (worn), lamp.\n");
 }
 
-// Absent messages read as empty; nameless objects and directions are left
-// out of the lists rather than shown as gaps.
+// An absent opening message is left out with the blank after it; nameless
+// objects and directions are left out of the lists rather than shown as gaps.
 TEST_F(Descriptions, AbsentEntriesInComposedLines) {
     db.system_messages[11] = 0;
     db.system_messages[19] = 0;
@@ -140,7 +140,7 @@ TEST_F(Descriptions, AbsentEntriesInComposedLines) {
     db.system_messages[14] = 0;
     db.objects[5].current_location = 0;
     show_inventory();
-    EXPECT_EQ(transcript(), "\nHall\nA long hall.\n key, lamp.\n east.\n hat.\n\n");
+    EXPECT_EQ(transcript(), "\nHall\nA long hall.\nkey, lamp.\neast.\nhat.\n");
 }
 
 TEST_F(Descriptions, ComposedLineIsCutAtItsBuffer) {
