@@ -1,0 +1,50 @@
+// Feeds arbitrary bytes to the saved game reader: whatever a slot file holds,
+// a restore either applies a file it has checked or leaves the game as it was.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "database/database.h"
+#include "engine/engine.h"
+#include "platform/platform.h"
+
+// A small game: three locations, four objects, three variables.
+static void load_small_game() {
+    reset_database();
+    grow_table(db.locations, 2);
+    for (location_record& l : db.locations) l.name = pool_append("room", 0);
+    grow_table(db.objects, 4);
+    for (int i = 1; i <= 4; ++i) {
+        db.objects[size_t(i)].name = pool_append("thing", 0);
+        db.objects[size_t(i)].initial_location = int16_t(i % 3);
+    }
+    db.variables.resize(3);
+    std::memcpy(db.variables[0].name, "^foobar^", 8);
+    copy_word(db.variables[1].name, "score", 8);
+    copy_word(db.variables[2].name, "turns", 8);
+    db.player_location = 1;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (!db.pool && !pool_allocate()) return 0;
+    // Slot files are named after the first 8 characters of the game name.
+    std::strcpy(game_name, "/tmp/qsg");
+    const char* slot_file = "/tmp/qsg.sv1";
+    FILE* file = std::fopen(slot_file, "wb");
+    if (!file) return 0;
+    std::fwrite(data, 1, size, file);
+    std::fclose(file);
+
+    load_small_game();
+    key_push('1');  // the slot question
+    if (restore_game() == 0) {
+        // Whatever was applied, the game must still describe itself safely.
+        recount_carried();
+        for (int i = 0; i <= highest_object(); ++i) (void)effective_location(i);
+        for (int l = 0; l <= highest_location(); ++l)
+            for (int d = 1; d <= DIRECTION_COUNT; ++d) (void)effective_exit(l, d);
+    }
+    std::remove(slot_file);
+    return 0;
+}
