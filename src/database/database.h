@@ -33,6 +33,9 @@ constexpr int16_t OBJ_LIGHT = 4;
 // Location flag bits.
 constexpr int16_t LOC_DARK = 1;
 
+// True for a position on the player: carried or worn, both count as owned.
+inline bool is_owned(int position) { return position == LOC_CARRIED || position == LOC_WORN; }
+
 // A text reference is the text's offset in the string pool; 0 means no text.
 // (Offset 0 is the pool's leading zero byte, which starts no text.)
 using text_ref = uint32_t;

@@ -44,8 +44,6 @@ const char* direction_name(int direction) {
     return pool_text(db.directions[direction - 1]);
 }
 
-static bool is_owned(int16_t position) { return position == LOC_CARRIED || position == LOC_WORN; }
-
 int is_dark(int location) {
     if (location < 0 || location > highest_location()) return 0;
     const location_record& l = db.locations[size_t(location)];

@@ -24,8 +24,6 @@ struct condition_context {
 
 using condition_test = bool (*)(condition_context&);
 
-bool is_owned(int position) { return position == LOC_CARRIED || position == LOC_WORN; }
-
 bool test_begin(condition_context& c) { return c.mode == MODE_BEGIN; }
 
 // The mark records the raw match, so a negated verb test that fails still

@@ -31,8 +31,6 @@ constexpr int VERB_QUIT = 23;
 constexpr int NONE_IN_PLACE = -1;  // objects with the noun exist, none where needed
 constexpr int NO_SUCH_NOUN = -2;   // no object has the noun
 
-bool is_owned(int16_t position) { return position == LOC_CARRIED || position == LOC_WORN; }
-
 // Where an object verb needs its object to be.
 bool in_place(int verb, int16_t position) {
     switch (verb) {
