@@ -63,15 +63,8 @@ int play_games() {
 // before its first command. Returns 0.
 int start_game() {
     db.player_location = db.StartLocation;
-    db.carried_count = 0;
-    for (object_record& o : db.objects) {
-        if (!o.name) {
-            o.current_location = NO_OVERRIDE;
-            continue;
-        }
-        o.current_location = o.initial_location;
-        if (o.initial_location == LOC_CARRIED || o.initial_location == LOC_WORN) ++db.carried_count;
-    }
+    for (object_record& o : db.objects) o.current_location = o.name ? o.initial_location : NO_OVERRIDE;
+    recount_carried();
     for (variable_record& v : db.variables) v.value = 0;
     for (location_record& l : db.locations) {
         for (int16_t& exit : l.current_exits) exit = NO_OVERRIDE;
