@@ -56,7 +56,6 @@ struct saved_state {
     std::vector<int16_t> variables;  // values of slots 0..V-1
     std::vector<int16_t> locations;  // eleven values per location 0..L
     int16_t player_location = 0;
-    int16_t carried_count = 0;
 };
 
 long file_size(FILE* file) {
@@ -96,7 +95,7 @@ bool read_state(FILE* file, saved_state* state) {
     read_values(file, &state->locations, locations * VALUES_PER_LOCATION);
 
     state->player_location = read_i16(file);
-    state->carried_count = read_i16(file);
+    read_i16(file);  // the carried count: not trusted, apply_state counts afresh
     // The player's location is taken as stored, also outside the locations
     // table: an exit or a game that lost locations can put the player there,
     // and play goes on from such a place, so its saves must restore too.
@@ -119,8 +118,7 @@ void apply_state(const saved_state& state) {
         l.light_override = stored ? values[DIRECTION_COUNT] : NO_OVERRIDE;
     }
     db.player_location = state.player_location;
-    db.carried_count = state.carried_count;
-    recount_carried();  // the stored count is not trusted
+    recount_carried();
 }
 
 }  // namespace
