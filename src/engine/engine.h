@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 
 #include "../database/database.h"
 
@@ -87,8 +86,6 @@ int run_builtin_verb(int verb, int noun1);
 int save_game();
 int restore_game();
 int confirm_quit();
-void write_i16(int value, FILE* file);
-int16_t read_i16(FILE* file);
 
 // ---------------------------------------------------------------- game loop
 

@@ -33,6 +33,20 @@ std::string slot_file_name(int slot) {
     return name;
 }
 
+void write_i16(int value, FILE* file) {
+    unsigned char bytes[2] = {static_cast<unsigned char>(value & 0xFF),
+                              static_cast<unsigned char>((value >> 8) & 0xFF)};
+    std::fwrite(bytes, 1, 2, file);
+}
+
+// Past the end of the file the missing bytes read as 0; callers that care
+// check the file's size first.
+int16_t read_i16(FILE* file) {
+    unsigned char bytes[2] = {0, 0};
+    if (std::fread(bytes, 1, 2, file) != 2) return 0;
+    return static_cast<int16_t>(bytes[0] | (bytes[1] << 8));
+}
+
 // Writes every field of the file in order. The caller checks the stream's
 // error state once at the end.
 void write_state(FILE* file) {
@@ -122,20 +136,6 @@ void apply_state(const saved_state& state) {
 }
 
 }  // namespace
-
-void write_i16(int value, FILE* file) {
-    unsigned char bytes[2] = {static_cast<unsigned char>(value & 0xFF),
-                              static_cast<unsigned char>((value >> 8) & 0xFF)};
-    std::fwrite(bytes, 1, 2, file);
-}
-
-// Past the end of the file the missing bytes read as 0; callers that care
-// check the file's size first.
-int16_t read_i16(FILE* file) {
-    unsigned char bytes[2] = {0, 0};
-    if (std::fread(bytes, 1, 2, file) != 2) return 0;
-    return static_cast<int16_t>(bytes[0] | (bytes[1] << 8));
-}
 
 // Asks for a slot and saves the run-time state there. The state goes to a
 // temporary file beside the slot's file first and replaces it only once every
