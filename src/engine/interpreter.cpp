@@ -60,17 +60,16 @@ void handle_condition(pass_state& p, const statement_record& record) {
     if (kind == 'c') p.loop_start[p.depth] = -1;
 }
 
-// The events pass: a break leaves the current block; halt and quit stop.
+// Quit and halt stop either pass at once; a quit makes its result -1.
+bool stops_the_pass(pass_state& p, int r) {
+    if (r != RESULT_QUIT && r != RESULT_HALT) return false;
+    if (r == RESULT_QUIT) p.truth = -1;
+    p.keep_scanning = false;
+    return true;
+}
+
+// The events pass: a break leaves the current block.
 void events_action_result(pass_state& p, int r) {
-    if (r == RESULT_QUIT) {
-        p.truth = -1;
-        p.keep_scanning = false;
-        return;
-    }
-    if (r == RESULT_HALT) {
-        p.keep_scanning = false;
-        return;
-    }
     if (r == RESULT_BREAK && p.depth > 0) {
         p.skip[p.depth] = true;
         return;
@@ -83,15 +82,6 @@ void events_action_result(pass_state& p, int r) {
 // command, a continue keeps it going and makes the continued condition true,
 // and a while loop overrides the end that a done line asked for.
 void actions_action_result(pass_state& p, int r) {
-    if (r == RESULT_QUIT) {
-        p.truth = -1;
-        p.keep_scanning = false;
-        return;
-    }
-    if (r == RESULT_HALT) {
-        p.keep_scanning = false;
-        return;
-    }
     if (r == RESULT_DONE && (p.depth == 0 || p.opener[p.depth] == '+')) p.keep_scanning = false;
     if (r == RESULT_CONTINUE) {
         p.continued = MODE_CONTINUED;
@@ -110,6 +100,7 @@ void handle_action(pass_state& p, const statement_record& record) {
     }
     if (p.actions) p.action_ran = true;
     int r = do_action_line(record);
+    if (stops_the_pass(p, r)) return;
     if (p.actions)
         actions_action_result(p, r);
     else
