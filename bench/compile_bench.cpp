@@ -2,20 +2,14 @@
 // 2,000 locations, 2,000 objects and 5,000 rule lines spread over five
 // include files, and writing and reading the compiled game file made of it.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdarg>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "compiler/compiler.h"
-#include "database/database.h"
+#include "generated_game.h"
 
 namespace {
 
@@ -35,27 +29,10 @@ struct generated_source {
 };
 
 // Writes `lines` to a file and counts them into the totals.
-void write_lines(generated_source* source, const std::string& path,
-                 const std::vector<std::string>& lines) {
-    FILE* file = std::fopen(path.c_str(), "w");
-    if (!file) std::abort();
-    for (const std::string& line : lines) {
-        std::fputs(line.c_str(), file);
-        std::fputc('\n', file);
-        source->bytes += long(line.size()) + 1;
-    }
+void write_counted(generated_source* source, const std::string& path,
+                   const std::vector<std::string>& lines) {
+    source->bytes += write_lines(path, lines);
     source->lines += long(lines.size());
-    std::fclose(file);
-}
-
-std::string str(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string str(const char* format, ...) {
-    char buffer[512];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format, args);
-    va_end(args);
-    return buffer;
 }
 
 // Rule lines as authors write them: conditions on the command, the place and
@@ -132,19 +109,8 @@ const generated_source& source() {
             "ShowExits=1",
             "StatusLine=Score %score%  Turns %turns%",
             "Prompt=What now? ",
-            "[Directions]",
         };
-        const char* directions[10] = {"north", "south", "east", "west", "up",
-                                      "down", "northeast", "northwest", "southeast", "southwest"};
-        for (int d = 1; d <= 10; ++d) main_lines.push_back(str("#%d,%s", d, directions[d - 1]));
-        main_lines.push_back("[Sysmsg]");
-        for (int n = 1; n < SYSMSG_SLOTS; ++n) main_lines.push_back(str("#%d,System message %d.", n, n));
-        main_lines.push_back("[Vars]");
-        std::string vars = "score,turns";
-        for (int v = 3; v <= VARIABLES; ++v) vars += str(",v%d", v);
-        main_lines.push_back(vars);
-        main_lines.push_back("[Verbs]");
-        for (int d = 1; d <= 10; ++d) main_lines.push_back(str("#%d,%s,%c", d, directions[d - 1], directions[d - 1][0]));
+        add_common_sections(&main_lines, VARIABLES);
         main_lines.push_back("#11,inventory,i,invent");
         main_lines.push_back("#12,look,l");
         main_lines.push_back("#13,examine,x,inspect");
@@ -189,58 +155,24 @@ const generated_source& source() {
                                   o % 10 == 0 ? str(",obj%d", o).c_str() : ""));
             objects.push_back(str("Thing %d looks old.", o));
         }
-        write_lines(&s, s.folder + "/locations.adv", locations);
-        write_lines(&s, s.folder + "/objects.adv", objects);
-        write_lines(&s, s.folder + "/events.adv", rule_lines(0, EVENT_LINES));
+        write_counted(&s, s.folder + "/locations.adv", locations);
+        write_counted(&s, s.folder + "/objects.adv", objects);
+        write_counted(&s, s.folder + "/events.adv", rule_lines(0, EVENT_LINES));
         std::vector<std::string> actions = rule_lines(1, ACTION_LINES);
         std::vector<std::string> first(actions.begin(), actions.begin() + 1 + ACTION_LINES / 2);
         std::vector<std::string> second = {"[Actions]"};
         second.insert(second.end(), actions.begin() + 1 + ACTION_LINES / 2, actions.end());
-        write_lines(&s, s.folder + "/actions.adv", first);
-        write_lines(&s, s.folder + "/more_actions.adv", second);
-        write_lines(&s, s.main_file, main_lines);
-
-        static char to_remove[256];
-        std::snprintf(to_remove, sizeof to_remove, "%s", s.folder.c_str());
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(to_remove, ignored);
-        });
+        write_counted(&s, s.folder + "/actions.adv", first);
+        write_counted(&s, s.folder + "/more_actions.adv", second);
+        write_counted(&s, s.main_file, main_lines);
+        remove_at_exit(s.folder);
         return s;
     }();
     return made;
 }
 
-// Diagnostics go to standard output; while it is redirected they cost what
-// writing them costs, without flooding the benchmark's report.
-struct quiet_stdout {
-    int saved;
-    quiet_stdout() {
-        std::fflush(stdout);
-        saved = dup(1);
-        int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        close(null);
-    }
-    ~quiet_stdout() {
-        std::fflush(stdout);
-        dup2(saved, 1);
-        close(saved);
-    }
-};
-
 // Reads the generated source into a fresh database: its result (0 clean).
-int read_generated() {
-    if (!db.pool && !pool_allocate()) return -9;
-    reset_database();
-    std::memset(db.directions, 0, sizeof db.directions);
-    reset_section_parsers();
-    FILE* file = std::fopen(source().main_file.c_str(), "r");
-    if (!file) return -9;
-    int result = read_source(file, "game.adv");
-    std::fclose(file);
-    return result;
-}
+int read_generated() { return read_fresh_source(source().main_file, "game.adv"); }
 
 bool database_complete() {
     return highest_location() == LOCATIONS - 1 && highest_object() == OBJECTS &&

@@ -5,19 +5,14 @@
 // text and read the way the player reads a source file; nothing in it asks a
 // question or pauses, so no key is ever waited for.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
 #include <unistd.h>
 
-#include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
-#include "compiler/compiler.h"
-#include "database/database.h"
 #include "engine/engine.h"
+#include "generated_game.h"
 #include "screen/screen.h"
 
 namespace {
@@ -33,16 +28,6 @@ constexpr int EVENT_LINES = 3000;
 constexpr int ACTION_LINES = 4000;
 constexpr int VERB_EXAMINE = 13;
 constexpr const char* COMMAND = "please examine the old marble statue";
-
-std::string str(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string str(const char* format, ...) {
-    char buffer[512];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format, args);
-    va_end(args);
-    return buffer;
-}
 
 // Every rule keeps to places other than the player's (1) and to objects other
 // than the statue, except the few lines at the top of the events that run
@@ -158,21 +143,8 @@ const std::string& source_file() {
             "MaxItems=12",
             "ShowExits=1",
             "StatusLine=Score %score%  Turns %turns%",
-            "[Directions]",
         };
-        const char* directions[10] = {"north", "south", "east", "west", "up",
-                                      "down", "northeast", "northwest", "southeast", "southwest"};
-        for (int d = 1; d <= 10; ++d) lines.push_back(str("#%d,%s", d, directions[d - 1]));
-        lines.push_back("[Sysmsg]");
-        for (int n = 1; n < SYSMSG_SLOTS; ++n) lines.push_back(str("#%d,System message %d.", n, n));
-        lines.push_back("#11,You can see:");
-        lines.push_back("#19,Ways out:");
-        lines.push_back("[Vars]");
-        std::string vars = "score,turns";
-        for (int v = 3; v <= VARIABLES; ++v) vars += str(",v%d", v);
-        lines.push_back(vars);
-        lines.push_back("[Verbs]");
-        for (int d = 1; d <= 10; ++d) lines.push_back(str("#%d,%s,%c", d, directions[d - 1], directions[d - 1][0]));
+        add_common_sections(&lines, VARIABLES, {"#11,You can see:", "#19,Ways out:"});
         lines.push_back("#11,inventory,i");
         lines.push_back("#12,look,l");
         lines.push_back("#14,get,take");
@@ -216,13 +188,8 @@ const std::string& source_file() {
         add_actions(&lines);
 
         std::string p = "/tmp/quv_turn_bench_" + std::to_string(getpid()) + ".adv";
-        FILE* file = std::fopen(p.c_str(), "w");
-        if (!file) std::abort();
-        for (const std::string& line : lines) std::fprintf(file, "%s\n", line.c_str());
-        std::fclose(file);
-        static char to_remove[128];
-        std::snprintf(to_remove, sizeof to_remove, "%s", p.c_str());
-        std::atexit([] { std::remove(to_remove); });
+        write_lines(p, lines);
+        remove_at_exit(p);
         return p;
     }();
     return path;
@@ -246,21 +213,12 @@ bool go_headless() {
 // Reads the game (diagnostics, if any, kept off the report) and starts it as
 // a new game starts, without the begin pass's question.
 bool load_game() {
-    if (!go_headless() || (!db.pool && !pool_allocate())) return false;
-    reset_database();
-    std::memset(db.directions, 0, sizeof db.directions);
-    reset_section_parsers();
-    FILE* file = std::fopen(source_file().c_str(), "r");
-    if (!file) return false;
-    std::fflush(stdout);
-    int saved = dup(1), null = open("/dev/null", O_WRONLY);
-    dup2(null, 1);
-    close(null);
-    int result = read_source(file, "hall.adv");
-    std::fflush(stdout);
-    dup2(saved, 1);
-    close(saved);
-    std::fclose(file);
+    if (!go_headless()) return false;
+    int result;
+    {
+        quiet_stdout quiet;
+        result = read_fresh_source(source_file(), "hall.adv");
+    }
     if (result != 0) return false;
 
     db.player_location = db.StartLocation;
