@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 game_database db;
 
@@ -41,33 +42,12 @@ text_ref pool_append(const char* text, int join) {
     return cursor;
 }
 
+// The defaults are the struct's own initialisers, so they live in one place.
 int reset_database() {
-    db.locations.clear();
-    db.objects.clear();
-    db.messages.clear();
-    db.shows.clear();
-    std::memset(db.system_messages, 0, sizeof db.system_messages);
-    db.verbs.clear();
-    db.nouns.clear();
-    db.variables.clear();
-    db.events.clear();
-    db.actions.clear();
-    db.pool_cursor = 1;
+    game_database fresh;
+    fresh.pool = db.pool;
+    std::memcpy(fresh.directions, db.directions, sizeof fresh.directions);
+    db = std::move(fresh);
     if (db.pool) db.pool[0] = 0;
-
-    db.StartLocation = 1;
-    db.MaxItems = 5;
-    db.ShowExits = 1;
-    db.BgColor = 0;
-    db.FgColor = 15;
-    db.yes_letter = 'y';
-    db.no_letter = 'n';
-    std::memset(db.Prompt, 0, sizeof db.Prompt);
-    std::strcpy(db.Prompt, ">");
-    std::memset(db.ImagePath, 0, sizeof db.ImagePath);
-    std::memset(db.Title, 0, sizeof db.Title);
-    std::memset(db.StatusLine, 0, sizeof db.StatusLine);
-    db.player_location = 0;
-    db.carried_count = 0;
     return 0;
 }
