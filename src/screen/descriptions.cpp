@@ -15,6 +15,12 @@ struct composed_line {
     bool opened;  // the line has its opening words, so a blank follows them
 };
 
+static void compose_add(composed_line& line, const char* text) {
+    if (!text) return;
+    while (*text && line.length < COMPOSED_MAX) line.text[line.length++] = *text++;
+    line.text[line.length] = 0;
+}
+
 static void compose_start(composed_line& line, const char* first_words) {
     line.length = 0;
     line.items = 0;
@@ -22,17 +28,7 @@ static void compose_start(composed_line& line, const char* first_words) {
     // An absent message takes the blank that follows it along, so the line
     // never starts with a stray blank.
     line.opened = first_words != nullptr;
-    const char* words = first_words ? first_words : "";
-    int n = int(strnlen(words, COMPOSED_MAX));
-    std::memcpy(line.text, words, size_t(n));
-    line.length = n;
-    line.text[n] = 0;
-}
-
-static void compose_add(composed_line& line, const char* text) {
-    if (!text) return;
-    while (*text && line.length < COMPOSED_MAX) line.text[line.length++] = *text++;
-    line.text[line.length] = 0;
+    compose_add(line, first_words);
 }
 
 // Adds a name to the list, ", " before all but the first. Absent and empty
@@ -43,6 +39,13 @@ static bool compose_item(composed_line& line, const char* name) {
     compose_add(line, name);
     ++line.items;
     return true;
+}
+
+// A list with no names in it is not written at all, not even its opening.
+static void write_list(composed_line& line) {
+    if (!line.items) return;
+    compose_add(line, ".");
+    text_out(line.text);
 }
 
 static const location_record* location_at(int n) {
@@ -108,19 +111,13 @@ int describe_location(int location) {
     compose_start(line, sysmsg_text(11));
     for (int i = 1; i <= highest_object(); ++i)
         if (effective_location(i) == location) compose_item(line, pool_text(db.objects[size_t(i)].name));
-    if (line.items) {
-        compose_add(line, ".");
-        text_out(line.text);
-    }
+    write_list(line);
 
     if (db.ShowExits == 0) return 0;
     compose_start(line, sysmsg_text(19));
     for (int d = 1; d <= DIRECTION_COUNT; ++d)
         if (effective_exit(location, d) != 0) compose_item(line, direction_name(d));
-    if (line.items) {
-        compose_add(line, ".");
-        text_out(line.text);
-    }
+    write_list(line);
     return 0;
 }
 
