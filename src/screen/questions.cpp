@@ -25,15 +25,14 @@ static void echo_key(int key, int indent) {
 }
 
 int ask_yes_no(const char* question) {
+    int yes = lower(static_cast<unsigned char>(db.yes_letter));
+    int no = lower(static_cast<unsigned char>(db.no_letter));
     char fallback[16];
     if (!question) {
-        std::snprintf(fallback, sizeof fallback, "(%c/%c)? ", lower(db.yes_letter),
-                      lower(db.no_letter));
+        std::snprintf(fallback, sizeof fallback, "(%c/%c)? ", yes, no);
         question = fallback;
     }
     int width = write_question(question);
-    int yes = lower(static_cast<unsigned char>(db.yes_letter));
-    int no = lower(static_cast<unsigned char>(db.no_letter));
     for (;;) {
         int key = key_read();
         if (key < 0 || key > 255) continue;
