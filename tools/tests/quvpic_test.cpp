@@ -29,19 +29,20 @@ struct run_result {
     std::string output;
 };
 
+std::string file_bytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
 // Runs quvpic with the arguments (already quoted where needed).
 run_result quvpic(const std::string& arguments) {
     fs::path out = folder / "stdout.txt", err = folder / "stderr.txt";
     std::string command = std::string("'") + QUVPIC_BINARY + "' " + arguments + " >'" +
                           out.string() + "' 2>'" + err.string() + "'";
     int raw = std::system(command.c_str());
-    auto slurp = [](const fs::path& p) {
-        std::ifstream in(p);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    };
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(err), slurp(out)};
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, file_bytes(err), file_bytes(out)};
 }
 
 std::string quoted(const fs::path& p) { return "'" + p.string() + "'"; }
@@ -87,13 +88,6 @@ void write_interlaced_rgba16(const fs::path& path, int width, int height) {
     png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
     png_destroy_write_struct(&png, &info);
     std::fclose(f);
-}
-
-std::string file_bytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 class Quvpic : public ::testing::Test {
