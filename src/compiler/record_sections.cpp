@@ -8,14 +8,18 @@ namespace {
 // has been started. Kept for the whole run: a text line at the top of an
 // included file continues the record defined last before the include.
 struct continuation {
-    int current;      // the record's number, or `none` when there is none
-    int none;
-    bool first_line;  // set: the next text line is joined to the text stored last
+    int current;        // the record's number, or `none` when there is none
+    int none;           // shows and objects start at 1, locations at 0
+    bool text_started;  // set: the next text line is joined to the text stored last
 };
 
-continuation show_state = {0, 0, false};
-continuation location_state = {-1, -1, false};
-continuation object_state = {0, 0, false};
+constexpr continuation SHOW_START = {0, 0, false};
+constexpr continuation LOCATION_START = {-1, -1, false};
+constexpr continuation OBJECT_START = {0, 0, false};
+
+continuation show_state = SHOW_START;
+continuation location_state = LOCATION_START;
+continuation object_state = OBJECT_START;
 
 // The number of a definition line "#n,...": cursor is left after the first ",".
 int definition_number(char* line, char** cursor) {
@@ -26,14 +30,14 @@ int definition_number(char* line, char** cursor) {
 // A text line: the first after a definition becomes the record's text, later
 // ones are joined to the text stored last. -2 when the pool is full.
 int add_text_line(continuation& state, char* line, text_ref* text) {
-    if (!state.first_line) {
+    if (!state.text_started) {
         text_ref stored = pool_append(line, 0);
         if (!stored) return -2;
         *text = stored;
     } else if (!pool_append(line, 1)) {
         return -2;
     }
-    state.first_line = true;
+    state.text_started = true;
     return 0;
 }
 
@@ -58,7 +62,7 @@ int show_definition(char* line) {
     grow_table(db.shows, number);
     show_record& show = db.shows[size_t(number)];
     if (int code = store_field(next_field(&cursor, ','), &show.picture)) return code;
-    show_state.first_line = false;
+    show_state.text_started = false;
     return 0;
 }
 
@@ -83,7 +87,7 @@ int location_definition(char* line) {
     location.flags = int16_t(read_atoi(flags));
     for (int k = 0; k < DIRECTION_COUNT && cursor; ++k)
         location.exits[k] = int16_t(read_atoi(next_field(&cursor, ',')));
-    location_state.first_line = false;
+    location_state.text_started = false;
     return 0;
 }
 
@@ -113,7 +117,7 @@ int object_definition(char* line) {
     } else {
         object.noun = int16_t(number);
     }
-    object_state.first_line = false;
+    object_state.text_started = false;
     return 0;
 }
 
@@ -150,7 +154,7 @@ int parse_object_line(char* line) {
 }
 
 void reset_section_parsers() {
-    show_state = {0, 0, false};
-    location_state = {-1, -1, false};
-    object_state = {0, 0, false};
+    show_state = SHOW_START;
+    location_state = LOCATION_START;
+    object_state = OBJECT_START;
 }

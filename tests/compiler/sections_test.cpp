@@ -188,8 +188,8 @@ TEST_F(Sections, ShowsNeedAValidNumberAndAPicture) {
     EXPECT_EQ(text_at(db.shows[2].text), "Long ago in a land");
     EXPECT_EQ(db.shows[1].picture, 0u);
 
-    // Code 2 still makes the show current but leaves its first-line flag set:
-    // the next text line is joined to the text stored last.
+    // Code 2 still makes the show current but leaves its text marked as
+    // started: the next text line is joined to the text stored last.
     EXPECT_EQ(parse(parse_show_line, "#3"), 2);
     EXPECT_EQ(parse(parse_show_line, "far away"), 0);
     EXPECT_EQ(db.shows[3].text, 0u);
