@@ -380,20 +380,18 @@ void convert_rules(game_database& g, int version) {
     plain_to_fbegin(g.actions);
 }
 
-bool read_field(gzFile file, char* field, size_t size) { return read_exact(file, field, size); }
-
 // The settings block; the caption and status line only exist from version 23.
 bool read_settings(gzFile file, int version, game_database& g) {
     unsigned char letters[2];
     bool ok = read_i16(file, &g.StartLocation) && read_i16(file, &g.MaxItems) &&
               read_i16(file, &g.ShowExits) && read_i16(file, &g.BgColor) && read_i16(file, &g.FgColor) &&
-              read_exact(file, letters, 2) && read_field(file, g.Prompt, sizeof g.Prompt) &&
-              read_field(file, g.ImagePath, sizeof g.ImagePath);
+              read_exact(file, letters, 2) && read_exact(file, g.Prompt, sizeof g.Prompt) &&
+              read_exact(file, g.ImagePath, sizeof g.ImagePath);
     if (!ok) return false;
     g.yes_letter = char(letters[0]);
     g.no_letter = char(letters[1]);
     if (version >= FIRST_VERSION_WITH_TITLE &&
-        !(read_field(file, g.Title, sizeof g.Title) && read_field(file, g.StatusLine, sizeof g.StatusLine)))
+        !(read_exact(file, g.Title, sizeof g.Title) && read_exact(file, g.StatusLine, sizeof g.StatusLine)))
         return false;
     // Every reader of these fields expects a terminator inside the field.
     return g.Prompt[sizeof g.Prompt - 1] == 0 && g.ImagePath[sizeof g.ImagePath - 1] == 0 &&
