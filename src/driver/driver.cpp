@@ -125,7 +125,7 @@ int quv_main(int argc, char** argv) {
     std::string source_name = std::string(game_name) + ".adv";
     std::string compiled_name = std::string(game_name) + ".quv";
     if (!pool_allocate()) {
-        message_box("Error", "Memory Allocation Error, Cannot Continue!");
+        error_box("Memory Allocation Error, Cannot Continue!");
         return -1;
     }
     reset_database();
