@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "platform.h"
 #include "psf.h"
@@ -46,12 +45,9 @@ int platform_load_font(const char* path) {
         current_font = &builtin_font;
         return 0;
     }
-    std::vector<unsigned char> data;
     std::string error;
     psf_font font;
-    // 65536 glyphs of 14 bytes with a generous table fit well inside 4 MB.
-    if (psf_read_file(path, size_t(4) << 20, &data, &error) == 0 &&
-        psf_decode(data.data(), data.size(), &font, &error) == 0) {
+    if (psf_load(path, &font, &error) == 0) {
         if (font.width != 8 || font.height != 14)
             error = "its glyphs are " + std::to_string(font.width) + "x" +
                     std::to_string(font.height) + ", not 8x14";

@@ -185,3 +185,9 @@ int psf_read_file(const char* path, size_t limit, std::vector<unsigned char>* da
     gzclose(file);
     return 0;
 }
+
+int psf_load(const char* path, psf_font* font, std::string* error) {
+    std::vector<unsigned char> data;
+    if (psf_read_file(path, size_t(4) << 20, &data, error) != 0) return -1;
+    return psf_decode(data.data(), data.size(), font, error);
+}

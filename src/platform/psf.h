@@ -28,3 +28,6 @@ int psf_find_unicode(const psf_font& font, uint32_t unicode);
 // Returns 0, or -1 with a reason in `error`.
 int psf_read_file(const char* path, size_t limit, std::vector<unsigned char>* data,
                   std::string* error);
+// psf_read_file and psf_decode in one, for a font file on disk: at most 4 MB
+// once inflated, room for 65536 glyphs of 14 bytes and a generous table.
+int psf_load(const char* path, psf_font* font, std::string* error);

@@ -23,11 +23,8 @@ static int fail(const char* path, const std::string& why) {
 
 // Reads and decodes one font, insisting on 8x14 glyphs.
 static int load(const char* path, psf_font* font) {
-    std::vector<unsigned char> data;
     std::string error;
-    if (psf_read_file(path, 1 << 22, &data, &error) != 0 ||
-        psf_decode(data.data(), data.size(), font, &error) != 0)
-        return fail(path, error);
+    if (psf_load(path, font, &error) != 0) return fail(path, error);
     if (font->width != 8 || font->height != 14) return fail(path, "not an 8x14 font");
     return 0;
 }
