@@ -4,19 +4,11 @@
 #include <cstring>
 #include <string>
 
-#include "database/database.h"
+#include "database_fixture.h"
 
 namespace {
 
-struct Pool : ::testing::Test {
-    void SetUp() override {
-        if (!db.pool) {
-            ASSERT_TRUE(pool_allocate());
-        }
-        reset_database();
-        std::memset(db.pool, 0, POOL_SIZE);
-    }
-};
+using Pool = FreshDatabase;
 
 TEST_F(Pool, FirstTextLandsAtOffsetOneAfterReset) {
     EXPECT_EQ(highest_location(), -1);
