@@ -2,15 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "engine/engine.h"
+#include "rule_world.h"
 #include "screen/screen.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -76,23 +72,10 @@ void build_world() {
     recount_carried();  // cloak, hat, ring, coin: 4
 }
 
-// Runs one built-in verb with a transcript open and returns what the player
-// read in the conversation, lines joined by "|".
+// Runs one built-in verb and returns what the player read in the
+// conversation, lines joined by "|".
 std::string run_and_read(int verb, int noun, int* result) {
-    fs::create_directories(QUV_SCRATCH);
-    std::string path = std::string(QUV_SCRATCH) + "/verbs_transcript.txt";
-    clear_conversation();
-    transcript_open(path.c_str());
-    *result = run_builtin_verb(verb, noun);
-    transcript_close();
-    std::ifstream in(path);
-    std::string line, joined;
-    while (std::getline(in, line)) {
-        if (line.empty()) continue;
-        if (!joined.empty()) joined += "|";
-        joined += line;
-    }
-    return joined;
+    return rule_world::conversation_of([&] { *result = run_builtin_verb(verb, noun); });
 }
 
 void no_change() {}
