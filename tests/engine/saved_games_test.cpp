@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "rule_world.h"
 #include "screen/screen.h"
 
 namespace fs = std::filesystem;
@@ -78,18 +79,11 @@ void keys(const char* typed) {
 }
 constexpr char ESC[] = "\x1b";
 
-// Runs `step` with a transcript open; true when the player read "File problem."
-// (system message 29) in the conversation meanwhile.
+// Runs `step`; true when the player read "File problem." (system message 29)
+// in the conversation meanwhile.
 template <class Step>
 bool reports_file_problem(Step step) {
-    std::string path = std::string(QUV_SCRATCH) + "/saved_games_transcript.txt";
-    clear_conversation();
-    transcript_open(path.c_str());
-    step();
-    transcript_close();
-    std::ifstream in(path);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return text.find("File problem.") != std::string::npos;
+    return rule_world::conversation_of(step).find("File problem.") != std::string::npos;
 }
 
 // A game with objects 1..O, variables 1..V-1 and locations 0..L, run from a
