@@ -1,25 +1,14 @@
 // The command parser: verbs, nouns and the words it skips.
 #include <gtest/gtest.h>
 
-#include <cstring>
-
+#include "database/database_fixture.h"
 #include "engine/engine.h"
 
 namespace {
 
-void add_word(std::vector<vocabulary_entry>& table, const char* word, int number) {
-    vocabulary_entry entry;
-    copy_word(entry.word, word, 8);
-    entry.number = int16_t(number);
-    table.push_back(entry);
-}
-
-struct Parser : ::testing::Test {
+struct Parser : FreshDatabase {
     void SetUp() override {
-        if (!db.pool) {
-            ASSERT_TRUE(pool_allocate());
-        }
-        reset_database();
+        FreshDatabase::SetUp();
         add_word(db.verbs, "take", 14);
         add_word(db.verbs, "get", 14);
         add_word(db.verbs, "north", 1);
