@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 #include "../database/database.h"
 
@@ -86,6 +87,8 @@ int run_builtin_verb(int verb, int noun1);
 int save_game();
 int restore_game();
 int confirm_quit();
+void write_i16(int value, FILE* file);  // the low 16 bits, little-endian
+int16_t read_i16(FILE* file);           // 0 past the end of the file
 
 // ---------------------------------------------------------------- game loop
 

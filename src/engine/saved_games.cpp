@@ -13,6 +13,21 @@
 #include "../screen/screen.h"
 #include "engine.h"
 
+// The slot file holds signed 16-bit little-endian numbers only.
+void write_i16(int value, FILE* file) {
+    unsigned char bytes[2] = {static_cast<unsigned char>(value & 0xFF),
+                              static_cast<unsigned char>((value >> 8) & 0xFF)};
+    std::fwrite(bytes, 1, 2, file);
+}
+
+// Past the end of the file the missing bytes read as 0; callers that care
+// check the file's size first.
+int16_t read_i16(FILE* file) {
+    unsigned char bytes[2] = {0, 0};
+    if (std::fread(bytes, 1, 2, file) != 2) return 0;
+    return static_cast<int16_t>(bytes[0] | (bytes[1] << 8));
+}
+
 namespace {
 
 constexpr int MSG_SAVE_SLOT = 21;
@@ -31,20 +46,6 @@ std::string slot_file_name(int slot) {
     name += ".sv";
     name += char('0' + slot);
     return name;
-}
-
-void write_i16(int value, FILE* file) {
-    unsigned char bytes[2] = {static_cast<unsigned char>(value & 0xFF),
-                              static_cast<unsigned char>((value >> 8) & 0xFF)};
-    std::fwrite(bytes, 1, 2, file);
-}
-
-// Past the end of the file the missing bytes read as 0; callers that care
-// check the file's size first.
-int16_t read_i16(FILE* file) {
-    unsigned char bytes[2] = {0, 0};
-    if (std::fread(bytes, 1, 2, file) != 2) return 0;
-    return static_cast<int16_t>(bytes[0] | (bytes[1] << 8));
 }
 
 // Writes every field of the file in order. The caller checks the stream's
