@@ -221,14 +221,7 @@ bool load_game() {
     }
     if (result != 0) return false;
 
-    db.player_location = db.StartLocation;
-    for (object_record& o : db.objects) o.current_location = o.name ? o.initial_location : NO_OVERRIDE;
-    recount_carried();
-    for (variable_record& v : db.variables) v.value = 0;
-    for (location_record& l : db.locations) {
-        for (int16_t& exit : l.current_exits) exit = NO_OVERRIDE;
-        l.light_override = NO_OVERRIDE;
-    }
+    reset_run_state();
     random_seed(1);
     setup_screen();
     return db.player_location == 1 && highest_object() == OBJECTS;

@@ -94,3 +94,4 @@ int16_t read_i16(FILE* file);           // 0 past the end of the file
 
 int play_games();
 int start_game();
+void reset_run_state();  // the part of start_game that runs no rules

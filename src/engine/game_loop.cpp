@@ -57,11 +57,8 @@ int play_games() {
     return 0;
 }
 
-// Puts every run-time field back to its starting value (nothing is read
-// again), runs the begin pass of the events and offers to restore a saved
-// game. A quit in the begin pass is ignored on purpose: a game cannot end
-// before its first command. Returns 0.
-int start_game() {
+// Puts every run-time field back to its starting value; nothing is read again.
+void reset_run_state() {
     db.player_location = db.StartLocation;
     for (object_record& o : db.objects) o.current_location = o.name ? o.initial_location : NO_OVERRIDE;
     recount_carried();
@@ -70,6 +67,13 @@ int start_game() {
         for (int16_t& exit : l.current_exits) exit = NO_OVERRIDE;
         l.light_override = NO_OVERRIDE;
     }
+}
+
+// Starts a game from the loaded values, runs the begin pass of the events and
+// offers to restore a saved game. A quit in the begin pass is ignored on
+// purpose: a game cannot end before its first command. Returns 0.
+int start_game() {
+    reset_run_state();
     run_events(1);
     if (ask_yes_no(pool_text(db.system_messages[MSG_RESTORE_AT_START]))) restore_game();
     return 0;
