@@ -27,8 +27,8 @@ void do_get(action_context& c) { rule_move_object(c.a1, LOC_CARRIED); }
 void do_wear(action_context& c) { rule_move_object(c.a1, LOC_WORN); }
 void do_put(action_context& c) { rule_move_object(c.a1, c.a2); }
 
-// Both must be objects; swapping with a number outside the table would throw
-// the other object away.
+// Both must be in the table; swapping with a number past it would throw the
+// other object away. Object 0 reads as nowhere (rule_object_position).
 void do_swap(action_context& c) {
     if (!rule_object_exists(c.a1) || !rule_object_exists(c.a2)) return;
     rule_move_object(c.a1, c.position2);
@@ -37,11 +37,10 @@ void do_swap(action_context& c) {
 
 void do_moveall(action_context& c) { moveall(c.a1, c.a2); }
 
-// Only to a location that exists and has a name; anything else would leave
-// the player in a place the description cannot show.
+// Any location of the table, named or not (a location without a name shows
+// nothing); a number past the table would leave the player nowhere at all.
 void do_go(action_context& c) {
     if (!rule_location_exists(c.a1)) return;
-    if (!db.locations[size_t(c.a1)].name) return;
     db.player_location = int16_t(c.a1);
 }
 
@@ -147,16 +146,15 @@ int do_action_line(const statement_record& record) {
 // Visits every location 0..highest and its directions 1..10 in order.
 void subst(int target, int replacement) {
     if (target == 0) target = db.player_location;
-    if (!rule_location_exists(target) || !rule_location_exists(replacement)) return;
     for (int location = 0; location <= highest_location(); ++location)
         for (int direction = 1; direction <= DIRECTION_COUNT; ++direction)
             if (effective_exit(location, direction) == target)
                 db.locations[size_t(location)].current_exits[direction - 1] = int16_t(replacement);
 }
 
-// Visits the objects 1..highest in order; object 0 is never a defined object.
+// Visits the objects 0..highest in order.
 void moveall(int source, int destination) {
     if (source == 0) source = db.player_location;
-    for (int object = 1; object <= highest_object(); ++object)
+    for (int object = 0; object <= highest_object(); ++object)
         if (effective_location(object) == source) rule_move_object(object, destination);
 }

@@ -38,16 +38,17 @@ int test_condition_line(const statement_record& record, int verb, int noun1, int
 // Performs all 16 slots; returns the last result opcode's RESULT_*, else 0.
 int do_action_line(const statement_record& record);
 // Every effective exit leading to target (0: the player's location) now leads
-// to replacement. Nothing when either is not a location of the table.
+// to replacement, whatever the two numbers are: only exits of the table are
+// written.
 void subst(int target, int replacement);
 // Every object lying at source (0: the player's location) moves to destination.
 void moveall(int source, int destination);
 
 // Checked access for the numbers rule lines carry: numbers outside the tables
 // read as nowhere / 0 and are never written.
-bool rule_object_exists(int object);      // 1..highest_object
+bool rule_object_exists(int object);      // 0..highest_object
 bool rule_location_exists(int location);  // 0..highest_location
-int16_t rule_object_position(int object); // effective location, 0 outside the table
+int16_t rule_object_position(int object); // effective location; 0 for object 0 and outside 1..highest
 int16_t rule_variable_value(int slot);    // 0 outside 0..variable_count - 1
 void rule_set_variable(int slot, int value);     // wraps to 16 bits
 void rule_move_object(int object, int position); // keeps carried_count

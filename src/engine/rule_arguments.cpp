@@ -3,14 +3,15 @@
 // variable a rule names goes through these before a table is touched.
 #include "engine.h"
 
-bool rule_object_exists(int object) { return object >= 1 && object <= highest_object(); }
+bool rule_object_exists(int object) { return object >= 0 && object <= highest_object(); }
 
 bool rule_location_exists(int location) { return location >= 0 && location <= highest_location(); }
 
-// Objects are defined from 1, so object 0 and numbers past the table are
-// nowhere as far as the rules are concerned.
+// What the conditions and swap see of an object. Objects are defined from 1,
+// so object 0 reads as nowhere, like numbers past the table, even though the
+// effects can move it.
 int16_t rule_object_position(int object) {
-    return rule_object_exists(object) ? effective_location(object) : int16_t(0);
+    return object >= 1 && object <= highest_object() ? effective_location(object) : int16_t(0);
 }
 
 int16_t rule_variable_value(int slot) {

@@ -65,7 +65,18 @@ TEST_F(Actions, ObjectMovesKeepTheCarriedCount) {
         {"objects past the table are left alone",
          {{'c', 99}, {'d', -1}, {'g', 32767}, {'w', 7}, {'p', 99, 3}},
          {{LAMP, 3}, {COIN, LOC_CARRIED}, {CLOAK, LOC_WORN}}},
-        {"object 0 is no object", {{'g', 0}, {'p', 0, 3}}, {{0, 0}}},
+        // Object 0 is in the table: the effects move it and it counts when
+        // owned, though conditions and swap read its position as nowhere.
+        {"get object 0", {{'g', 0}}, {{0, LOC_CARRIED}}},
+        {"wear object 0", {{'w', 0}}, {{0, LOC_WORN}}},
+        {"create object 0", {{'a', 6}, {'c', 0}}, {{0, 6}}},
+        {"put object 0", {{'p', 0, 9}}, {{0, 9}}},
+        {"destroy a carried object 0", {{'g', 0}, {'d', 0}}, {{0, 0}}},
+        {"moveall carries object 0 along",
+         {{'g', 0}, {'v', LOC_CARRIED, 6}},
+         {{0, 6}, {COIN, 6}, {CLOAK, LOC_WORN}}},
+        {"swap with a carried object 0", {{'g', 0}, {'s', 0, STONE}}, {{0, 7}, {STONE, 0}}},
+        {"swap a carried object into object 0's place", {{'s', COIN, 0}}, {{0, LOC_CARRIED}, {COIN, 0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -93,17 +104,18 @@ TEST_F(Actions, MovesAdjustTheCountRatherThanRecount) {
     EXPECT_EQ(db.carried_count, 5);
 }
 
-TEST_F(Actions, GoOnlyToAnExistingNamedLocation) {
+TEST_F(Actions, GoToAnyLocationOfTheTable) {
     db.locations.resize(12);  // 10 and 11 exist but have no name
-    for (int target : {99, -1, 10, 11, 32767}) {
+    for (int target : {12, 99, -1, -2, 32767}) {
         SCOPED_TRACE(target);
         act({{'l', target}});
         EXPECT_EQ(db.player_location, 3);
     }
-    act({{'l', 0}});
-    EXPECT_EQ(db.player_location, 0);
-    act({{'l', 9}});
-    EXPECT_EQ(db.player_location, 9);
+    for (int target : {0, 9, 10, 11}) {
+        SCOPED_TRACE(target);
+        act({{'l', target}});
+        EXPECT_EQ(db.player_location, target);
+    }
 }
 
 TEST_F(Actions, ExitChangesTheAtLocationsExits) {
@@ -141,10 +153,26 @@ TEST_F(Actions, SubstRedirectsEveryPassage) {
     EXPECT_EQ(effective_exit(2, 2), 9);
     EXPECT_EQ(effective_exit(3, 2), 0);  // a closed exit stays closed
 
+    // Numbers outside the table are compared and written like any other.
     build_world();
-    act({{'t', 4, 99}, {'t', 99, 4}, {'t', -2, 4}});  // locations outside the table
+    act({{'t', 4, 99}});
+    EXPECT_EQ(effective_exit(3, 1), 99);
+    EXPECT_EQ(effective_exit(3, 3), 99);
+    EXPECT_EQ(effective_exit(2, 2), 99);
+    act({{'t', 99, -5}});
+    EXPECT_EQ(effective_exit(3, 1), -5);
+    EXPECT_EQ(effective_exit(2, 2), -5);
+    act({{'t', -5, 4}, {'t', 32767, 4}});
     EXPECT_EQ(effective_exit(3, 1), 4);
-    EXPECT_EQ(db.locations[3].current_exits[0], NO_OVERRIDE);
+    EXPECT_EQ(effective_exit(3, 2), 0);
+    EXPECT_EQ(db.locations.size(), 10u);  // nothing was written past the table
+
+    // A player standing outside the table is the target of subst 0.
+    build_world();
+    db.locations[2].current_exits[4] = 50;
+    db.player_location = 50;
+    act({{'t', 0, 8}});
+    EXPECT_EQ(effective_exit(2, 5), 8);
 }
 
 TEST_F(Actions, LightSetsTheOverride) {
