@@ -1,4 +1,6 @@
 // The bundled demo game, played to its end by its walkthrough.
+#include <algorithm>
+
 #include "play_support.h"
 
 namespace {
@@ -40,6 +42,8 @@ TEST_F(PlayDemo, WalkthroughReachesTheEnd) {
     EXPECT_EQ(count_lines(out, "You land on your feet."), 0);
     EXPECT_EQ(count_lines(out, "Somewhere a clock strikes eight."), 1);
     EXPECT_EQ(count_lines(out, "I don't understand that."), 0) << out.transcript;
+    // One-key answers take no Enter, so no empty command follows them.
+    EXPECT_EQ(std::count(out.lines.begin(), out.lines.end(), ">"), 0) << out.transcript;
 }
 
 // Without its cloak the garden sends the player back: an event of the turn
