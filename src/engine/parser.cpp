@@ -1,6 +1,7 @@
 // The command parser: a typed line becomes a verb and up to three nouns.
 // There is no grammar on purpose: words the vocabulary does not know are
-// skipped, so "please take the lamp" reads as "take lamp".
+// skipped, so "please take the lamp" reads as "take lamp", and punctuation
+// at the end of an unknown word is dropped, so "take the lamp." does too.
 #include <cstring>
 
 #include "engine.h"
@@ -30,6 +31,23 @@ bool next_word(const char* text, size_t end, size_t* at, char* word, size_t size
     return true;
 }
 
+// Punctuation a player may leave at the end of a word ("get cloak.").
+bool is_trailing_punctuation(char c) { return c && std::strchr(".,!?;:", c) != nullptr; }
+
+// Looks the word up as typed; a word the vocabulary does not know is tried
+// once more without its trailing punctuation, so "x cloak, please" reads the
+// cloak while a word such as "?" that a game defines still matches as it is.
+int16_t find_number(char* word, int16_t (*find)(const char*)) {
+    int16_t number = find(word);
+    if (number != 0) return number;
+    size_t length = std::strlen(word);
+    size_t kept = length;
+    while (kept > 0 && is_trailing_punctuation(word[kept - 1])) --kept;
+    if (kept == length || kept == 0) return 0;
+    word[kept] = 0;
+    return find(word);
+}
+
 }  // namespace
 
 // Expects a NUL-terminated line of any length; the line is not changed.
@@ -44,13 +62,13 @@ int parse_command(const char* line, parsed_command* out) {
     char word[16];
     while (count < 4 && next_word(line, end, &at, word, sizeof word)) {
         if (count == 0) {
-            int verb = find_verb_number(word);
+            int verb = find_number(word, find_verb_number);
             if (verb == 0) continue;
             out->verb = verb;
             count = 1;
             continue;
         }
-        int noun = find_noun_number(word);
+        int noun = find_number(word, find_noun_number);
         if (noun == 0) continue;
         if (count == 1) out->noun1 = noun;
         else if (count == 2) out->noun2 = noun;

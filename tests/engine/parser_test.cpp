@@ -64,11 +64,44 @@ TEST_F(Parser, VerbAndNouns) {
     }
 }
 
+// Punctuation at the end of a word the vocabulary does not know is dropped;
+// a word the vocabulary knows as typed keeps its meaning.
+TEST_F(Parser, TrailingPunctuationOfUnknownWords) {
+    add_word(db.verbs, "?", 18);
+    add_word(db.nouns, "key.", 9);
+    struct Case {
+        const char* line;
+        int count, verb, noun1, noun2;
+    } cases[] = {
+        {"take lamp.", 2, 14, 3, 0},
+        {"take lamp, please", 2, 14, 3, 0},
+        {"take lamp!?", 2, 14, 3, 0},            // a run of marks goes as a whole
+        {"take: box; table", 3, 14, 5, 7},
+        {"north.", 1, 1, 0, 0},
+        {"TAKE LAMP.", 2, 14, 3, 0},
+        {"take key.", 2, 14, 9, 0},              // known as typed: not the key
+        {"take key", 2, 14, 4, 0},
+        {"?", 1, 18, 0, 0},                      // a verb made of a mark
+        {"take ... lamp", 2, 14, 3, 0},          // marks alone are no word
+        {"take .lamp", 1, 14, 0, 0},             // only the end of a word
+        {"take la.mp", 1, 14, 0, 0},
+        {"take lamp-", 1, 14, 0, 0},             // not one of the marks
+        {"lanternsXYZ. lamp", 2, 30, 3, 0},      // past 8 characters it never mattered
+    };
+    for (const Case& c : cases) {
+        parsed_command out;
+        EXPECT_EQ(parse_command(c.line, &out), c.count) << c.line;
+        EXPECT_EQ(out.verb, c.verb) << c.line;
+        EXPECT_EQ(out.noun1, c.noun1) << c.line;
+        EXPECT_EQ(out.noun2, c.noun2) << c.line;
+    }
+}
+
 TEST_F(Parser, LeavesTheLineUnchanged) {
-    char line[] = "take o'clock\r\n";
+    char line[] = "take o'clock.\r\n";
     parsed_command out;
     parse_command(line, &out);
-    EXPECT_STREQ(line, "take o'clock\r\n");
+    EXPECT_STREQ(line, "take o'clock.\r\n");
 }
 
 TEST_F(Parser, EmptyVocabularyRecognisesNothing) {
