@@ -88,6 +88,20 @@ constexpr extra_option EXTRA_OPTIONS[] = {
     {"--font=", "FILE", "Draw texts in another 8x14 PSF font", take_font},
 };
 
+// Says why a platform or screen call failed; returns the exit status 2.
+int refused_file() {
+    std::fprintf(stderr, "quv: %s\n", failure_reason());
+    return EXIT_BAD_OPTION;
+}
+
+// The end of a run with a transcript: it is written out first, and one that
+// could not be written is reported and turns a clean exit into status 2.
+int finish_transcript(int status) {
+    if (transcript_close() == 0) return status;
+    std::fprintf(stderr, "quv: %s\n", failure_reason());
+    return status == 0 ? EXIT_BAD_OPTION : status;
+}
+
 }  // namespace
 
 void reset_extra_options() { noted = noted_options(); }
@@ -103,13 +117,13 @@ int parse_extra_option(const char* argument) {
 // The key script and the font come first: if either is refused, no
 // transcript file has been created yet.
 int apply_extra_options() {
-    if (noted.keys && platform_set_key_script(noted.keys->c_str()) != 0) return EXIT_BAD_OPTION;
-    if (noted.font && platform_load_font(noted.font->c_str()) != 0) return EXIT_BAD_OPTION;
+    if (noted.keys && platform_set_key_script(noted.keys->c_str()) != 0) return refused_file();
+    if (noted.font && platform_load_font(noted.font->c_str()) != 0) return refused_file();
     if (noted.scale) platform_set_scale(*noted.scale);
     if (noted.seed) random_seed(*noted.seed);
-    if (noted.transcript && transcript_open(noted.transcript->c_str()) != 0) {
-        std::fprintf(stderr, "quv: cannot write the transcript to %s\n", noted.transcript->c_str());
-        return EXIT_BAD_OPTION;
+    if (noted.transcript) {
+        if (transcript_open(noted.transcript->c_str()) != 0) return refused_file();
+        platform_set_exit_hook(finish_transcript);
     }
     return 0;
 }

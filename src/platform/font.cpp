@@ -1,6 +1,5 @@
 // The screen font: the built-in code page 437 glyphs, or one loaded with
 // --font=FILE.
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -56,6 +55,5 @@ int platform_load_font(const char* path) {
             return 0;
         }
     }
-    std::fprintf(stderr, "quv: cannot use the font %s: %s\n", path, error.c_str());
-    return -1;
+    return record_failure("cannot use the font %s: %s", path, error.c_str());
 }

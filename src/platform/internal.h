@@ -11,8 +11,9 @@
 // framebuffer only when something was drawn.
 uint64_t gfx_screen_version();
 
-// The window module, loaded on first use; nullptr with a reason on failure.
-const quv_window_api* window_module(const char** reason);
+// The window module, loaded on first use; nullptr with the reason recorded
+// when it cannot be loaded (every later call gives the same answer).
+const quv_window_api* window_module();
 // Whether a window is open and shown.
 bool window_shown();
 // Shows what was drawn since the last time, then lets window events in for up

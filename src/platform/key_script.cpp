@@ -45,8 +45,11 @@ static int named_key(const std::string& name) {
     return -1;
 }
 
-// Turns the script's text into key codes. Returns 0, or -1 after printing the
-// line and the escape that is wrong.
+// A name longer than this is shown cut short when it is reported.
+constexpr size_t NAME_SHOWN_MAX = 40;
+
+// Turns the script's text into key codes. Returns 0, or -1 with the line and
+// the escape that is wrong recorded.
 static int parse_script(const std::string& text, const char* path, std::vector<int>* keys) {
     int line = 1;
     for (size_t i = 0; i < text.size(); ++i) {
@@ -67,16 +70,13 @@ static int parse_script(const std::string& text, const char* path, std::vector<i
             continue;
         }
         size_t close = text.find_first_of("}\n", i + 1);
-        if (close == std::string::npos || text[close] != '}') {
-            std::fprintf(stderr, "quv: %s:%d: \"{\" without \"}\" (write {{ for a \"{\")\n", path,
-                         line);
-            return -1;
-        }
+        if (close == std::string::npos || text[close] != '}')
+            return record_failure("%s:%d: \"{\" without \"}\" (write {{ for a \"{\")", path, line);
         std::string name = text.substr(i + 1, close - i - 1);
         int code = named_key(name);
         if (code < 0) {
-            std::fprintf(stderr, "quv: %s:%d: unknown key {%s}\n", path, line, name.c_str());
-            return -1;
+            if (name.size() > NAME_SHOWN_MAX) name = name.substr(0, NAME_SHOWN_MAX) + "...";
+            return record_failure("%s:%d: unknown key {%s}", path, line, name.c_str());
         }
         keys->push_back(code);
         i = close;
@@ -84,23 +84,26 @@ static int parse_script(const std::string& text, const char* path, std::vector<i
     return 0;
 }
 
-// Reads all of a file ("-" = standard input). 0, or -1 after printing why.
+// Reads all of a file ("-" = standard input) of at most KEY_SCRIPT_LIMIT
+// bytes; reading stops one byte past the limit, so an endless file (a link to
+// /dev/zero) is refused at once. 0, or -1 with the reason recorded.
 static int read_all(const char* path, std::string* text) {
     bool is_stdin = std::strcmp(path, "-") == 0;
     std::FILE* file = is_stdin ? stdin : std::fopen(path, "rb");
-    if (!file) {
-        std::fprintf(stderr, "quv: cannot read the key script %s: %s\n", path, std::strerror(errno));
-        return -1;
-    }
+    if (!file) return record_failure("cannot read the key script %s: %s", path, std::strerror(errno));
     char buffer[8192];
     size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text->append(buffer, n);
+    bool too_large = false;
+    while (!too_large && (n = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+        text->append(buffer, n);
+        too_large = text->size() > size_t(KEY_SCRIPT_LIMIT);
+    }
     bool failed = std::ferror(file) != 0;
     if (!is_stdin) std::fclose(file);
-    if (failed) {
-        std::fprintf(stderr, "quv: cannot read the key script %s\n", path);
-        return -1;
-    }
+    if (too_large)
+        return record_failure("cannot read the key script %s: it is larger than %ld MB", path,
+                              KEY_SCRIPT_LIMIT >> 20);
+    if (failed) return record_failure("cannot read the key script %s", path);
     return 0;
 }
 

@@ -7,7 +7,6 @@
 // in those three places, so a second thread would buy nothing but a lock
 // around the queue.
 #include <cstdio>
-#include <cstdlib>
 
 #include "internal.h"
 #include "platform.h"
@@ -34,12 +33,12 @@ static int queue_take() {
     return code;
 }
 
-// No key can ever come: say so and end the run (atexit handlers, such as the
-// transcript's, still run).
+// No key can ever come: say so and end the run (the exit hook still finishes
+// the transcript).
 [[noreturn]] static void no_more_keys() {
     std::fflush(stdout);
     std::fprintf(stderr, "quv: the key script ended\n");
-    std::exit(2);
+    platform_exit(2);
 }
 
 int key_read() {

@@ -22,7 +22,7 @@ void message_box(const char* caption, const char* text) {
     std::string t = utf8_from_cp437(text);
     std::fflush(stdout);
     if (!platform_headless() && display_available() && !isatty(STDERR_FILENO)) {
-        const quv_window_api* api = window_module(nullptr);
+        const quv_window_api* api = window_module();
         if (api && api->message_box(c.c_str(), t.c_str(), 0) >= 0) return;
     }
     std::fprintf(stderr, "%s: %s\n", c.c_str(), t.c_str());

@@ -37,7 +37,8 @@ struct text_style {
 
 // Switches between the graphics screen and text mode. Graphics opens the window
 // the first time (headless runs have none). When graphics cannot be started it
-// prints "GrSetMode: %s\n" with the reason to standard error and exits with 1.
+// prints "GrSetMode: %s\n" with the reason to standard error and ends the
+// program with status 1 (platform_exit).
 int gfx_set_mode(int mode);
 
 gfx_color gfx_alloc_color(int red, int green, int blue);
@@ -77,18 +78,22 @@ const gfx_font* gfx_default_font();
 
 // ---------------------------------------------------------------- keyboard
 
+// A typed character gives its code; other keys give KEY_EXTENDED + their PC
+// BIOS extended key code.
+constexpr int KEY_EXTENDED = 256;
 constexpr int KEY_BACKSPACE = 8;
 constexpr int KEY_ENTER = 13;
 constexpr int KEY_ESCAPE = 27;
-constexpr int KEY_UP = 328;
-constexpr int KEY_DOWN = 336;
-constexpr int KEY_CTRL_PRTSC = 370;
-constexpr int KEY_F12 = 390;
+constexpr int KEY_UP = KEY_EXTENDED + 0x48;          // 328
+constexpr int KEY_DOWN = KEY_EXTENDED + 0x50;        // 336
+constexpr int KEY_CTRL_PRTSC = KEY_EXTENDED + 0x72;  // 370
+constexpr int KEY_F12 = KEY_EXTENDED + 0x86;         // 390
 
 // Waits for the next key and returns its code. Keys come from the queue first,
 // then (headless) from the key script or (windowed) from the window. With no
 // key to be had ever again (the script ended, or there is neither script nor
-// window) it prints "quv: the key script ended" and exits with status 2.
+// window) it prints "quv: the key script ended" and ends the program with
+// status 2 (platform_exit).
 int key_read();
 // Whether a key is waiting in the queue (always false for key script keys).
 int key_pressed();
@@ -110,16 +115,41 @@ void platform_idle(int ms);
 // otherwise "CAPTION: TEXT" on standard error.
 void message_box(const char* caption, const char* text);
 
+// ---------------------------------------------------------------- failures and the end of the run
+
+// A platform or screen call that fails returns -1 and records why, in words
+// that read after "quv: " ("cannot read the key script x.keys: No such file or
+// directory"); the caller prints failure_reason() when it wants the user to
+// know. The reason stays until the next failure is recorded.
+const char* failure_reason();
+// Records the reason (printf-style) and returns -1, for `return record_failure(...)`.
+int record_failure(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Finishes what the run keeps open (the transcript) when the program ends:
+// given the exit status, returns the status to exit with.
+using exit_hook = int (*)(int status);
+// Sets the one hook platform_exit runs (nullptr = none).
+void platform_set_exit_hook(exit_hook hook);
+// Ends the program: runs the hook once, flushes standard output and exits with
+// the status the hook returned. Every end of the program goes through here,
+// the normal one (main) included.
+[[noreturn]] void platform_exit(int status);
+
 // ---------------------------------------------------------------- set-up (driver options)
 
-// Headless play: keys come from FILE ("-" = standard input), no window opens.
-// Returns 0, or -1 after printing why (an unknown {NAME}, a file not readable).
+// Headless play: keys come from FILE ("-" = standard input, at most
+// KEY_SCRIPT_LIMIT bytes), no window opens. Returns 0, or -1 with the reason
+// recorded (a file not readable or too large, a "{" without "}", an unknown
+// {NAME}).
+constexpr long KEY_SCRIPT_LIMIT = 16L << 20;
+int platform_set_key_script(const char* path);
 int platform_set_key_script(const char* path);
 int platform_headless();          // 1 when playing from a key script
 void platform_set_scale(int scale);  // window scale; 0 = largest that fits
 // Loads another 8x14 PSF1 or PSF2 font (gzip'd or not). A font with a Unicode
-// table is rearranged into code page 437 order. 0, or -1 after printing why
-// (the font in use is then unchanged). nullptr goes back to the built-in font.
+// table is rearranged into code page 437 order. 0, or -1 with the reason
+// recorded (the font in use is then unchanged). nullptr goes back to the
+// built-in font.
 int platform_load_font(const char* path);
 
 // ---------------------------------------------------------------- code page 437

@@ -6,7 +6,6 @@
 
 #include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "internal.h"
@@ -31,7 +30,7 @@ static std::string program_folder() {
     return slash == std::string::npos ? "." : s.substr(0, slash);
 }
 
-const quv_window_api* window_module(const char** reason) {
+const quv_window_api* window_module() {
     static bool tried = false;
     static const quv_window_api* api = nullptr;
     static std::string why;
@@ -51,22 +50,21 @@ const quv_window_api* window_module(const char** reason) {
             }
         }
     }
-    if (reason) *reason = why.c_str();
+    if (!api) record_failure("%s", why.c_str());
     return api;
 }
 
 [[noreturn]] static void cannot_start(const char* reason) {
     std::fflush(stdout);
     std::fprintf(stderr, "GrSetMode: %s\n", reason);
-    std::exit(1);
+    platform_exit(1);
 }
 
-// Opens the window the first time graphics is asked for; exits with the
-// reason when there is no display or no module.
+// Opens the window the first time graphics is asked for; ends the program
+// with the reason when there is no display or no module.
 static void open_window() {
-    const char* reason = nullptr;
-    const quv_window_api* api = window_module(&reason);
-    if (!api) cannot_start(reason);
+    const quv_window_api* api = window_module();
+    if (!api) cannot_start(failure_reason());
     char error[512] = "";
     if (api->open(utf8_from_cp437(window_title.c_str()).c_str(), window_scale, error, sizeof error) != 0)
         cannot_start(error);
@@ -76,7 +74,7 @@ static void open_window() {
 
 int gfx_set_mode(int mode) {
     if (mode != GFX_GRAPHICS_MODE) {
-        if (window_open && shown) window_module(nullptr)->set_visible(0);
+        if (window_open && shown) window_module()->set_visible(0);
         shown = false;
         return 0;
     }
@@ -84,7 +82,7 @@ int gfx_set_mode(int mode) {
     gfx_clear_screen(0);
     if (platform_headless()) return 0;  // drawing still lands in the framebuffer
     if (!window_open) open_window();
-    else if (!shown) window_module(nullptr)->set_visible(1);
+    else if (!shown) window_module()->set_visible(1);
     shown = true;
     presented_once = false;
     window_pump(0);
@@ -93,12 +91,12 @@ int gfx_set_mode(int mode) {
 
 void gfx_set_window_title(const char* title) {
     window_title = title ? title : "";
-    if (window_open) window_module(nullptr)->set_title(utf8_from_cp437(window_title.c_str()).c_str());
+    if (window_open) window_module()->set_title(utf8_from_cp437(window_title.c_str()).c_str());
 }
 
 void platform_set_scale(int scale) {
     window_scale = scale > 0 ? scale : 0;
-    if (window_open) window_module(nullptr)->set_scale(window_scale);
+    if (window_open) window_module()->set_scale(window_scale);
 }
 
 bool window_shown() { return shown; }
@@ -117,15 +115,12 @@ static void on_text(uint32_t unicode) {
 // The window's close button: the program is in the middle of something, so ask.
 static void confirm_abort(const quv_window_api* api) {
     int answer = api->message_box("Abort", "This will abort the program\nare you sure?", 1);
-    if (answer != 0) {  // Yes, or no box could ask: the close request stands
-        std::fflush(stdout);
-        std::exit(1);
-    }
+    if (answer != 0) platform_exit(1);  // Yes, or no box could ask: the close request stands
 }
 
 bool window_pump(int wait_ms) {
     if (!shown) return false;
-    const quv_window_api* api = window_module(nullptr);
+    const quv_window_api* api = window_module();
     uint64_t version = gfx_screen_version();
     if (!presented_once || version != presented_version) {
         api->present(gfx_screen_pixels());

@@ -1,10 +1,14 @@
 // The table of functions the SDL window module (libquv_sdl.so) hands to the
 // platform. The program loads the module with dlopen only when it first needs
 // a window or a desktop message box, so it never links SDL itself. Plain C
-// types only: the two sides are built separately.
+// types only: the two sides are built separately. Both sides take the screen
+// size (SCREEN_WIDTH x SCREEN_HEIGHT) and the key codes (KEY_*) from
+// platform.h, which holds nothing the module would have to link.
 #pragma once
 
 #include <cstdint>
+
+#include "platform.h"
 
 constexpr int QUV_WINDOW_ABI = 1;
 
@@ -15,16 +19,18 @@ extern "C" {
 
 struct quv_window_api {
     int abi;  // QUV_WINDOW_ABI
-    // Opens the shown window, 800x600 times `scale` (0 = the largest that fits
-    // the desktop). Returns 0, or -1 with SDL's reason in `error`.
+    // Opens the shown window, the screen size times `scale` (0 = the largest
+    // that fits the desktop). Returns 0, or -1 with SDL's reason in `error`.
     int (*open)(const char* title_utf8, int scale, char* error, int error_size);
     void (*set_visible)(int visible);
     void (*set_title)(const char* title_utf8);
     void (*set_scale)(int scale);
-    // Shows 800x600 colour values (red + 256 * green + 65536 * blue).
+    // Shows SCREEN_WIDTH x SCREEN_HEIGHT colour values (red + 256 * green +
+    // 65536 * blue), row by row.
     void (*present)(const uint32_t* pixels);
     // Waits up to wait_ms (0 = not at all) for the first event, then handles
-    // every pending one: key codes go to `key`, typed text to `text` one
+    // every pending one: key codes (KEY_*, or KEY_EXTENDED + a BIOS code) go
+    // to `key`, typed text to `text` one
     // Unicode value at a time; repaints and full-screen toggles are done
     // inside. Returns WINDOW_CLOSE_REQUESTED or 0.
     int (*pump)(int wait_ms, void (*key)(int code), void (*text)(uint32_t unicode));

@@ -1,12 +1,9 @@
-// The screen's layout: the colours, the frame of the four regions, their text
-// rectangles and the output state every text is written with.
+// The screen's layout: the colours, the frame of the four regions and their
+// text rectangles.
 #include <cstring>
 
 #include "screen.h"
 
-int output_region = 0;
-int output_flags = 0;
-int line_offset = 0;
 gfx_color background_color = 0;
 gfx_color foreground_color = 0;
 text_style screen_text_style;
@@ -19,22 +16,57 @@ static const unsigned char palette[16][3] = {
     {208, 64, 64},   {208, 64, 208},  {208, 208, 64}, {240, 240, 240},
 };
 
-// The text rectangles lie 4 pixels inside the frame boxes; the two on the
-// right and bottom edges are measured from 800 and 600, not the drawn edges.
-static const text_rect region_rects[4] = {
-    {4, 4, 380, 252},
-    {4, 260, 380, 316},
-    {388, 4, 796, 316},
-    {4, 324, 796, 596},
+// Where the regions meet: the picture's right and bottom edges and the
+// conversation's top edge.
+constexpr int PICTURE_RIGHT = 384;
+constexpr int PICTURE_BOTTOM = 256;
+constexpr int CONVERSATION_TOP = 320;
+constexpr int REGION_COUNT = 4;
+constexpr int TEXT_INSET = 4;
+
+// The regions' edges, by region number. Boxes that meet share their edge; the
+// screen's own edges count as 800 and 600.
+static const text_rect region_edges[REGION_COUNT] = {
+    {0, 0, PICTURE_RIGHT, PICTURE_BOTTOM},
+    {0, PICTURE_BOTTOM, PICTURE_RIGHT, CONVERSATION_TOP},
+    {PICTURE_RIGHT, 0, SCREEN_WIDTH, CONVERSATION_TOP},
+    {0, CONVERSATION_TOP, SCREEN_WIDTH, SCREEN_HEIGHT},
+};
+
+// A frame box is drawn on the region's edges, the screen's edges on its last
+// pixels (799 and 599).
+static constexpr text_rect frame_box(const text_rect& e) {
+    return {e.x1, e.y1, e.x2 < SCREEN_WIDTH ? e.x2 : SCREEN_WIDTH - 1,
+            e.y2 < SCREEN_HEIGHT ? e.y2 : SCREEN_HEIGHT - 1};
+}
+
+// A text rectangle lies 4 pixels inside the edges, so on the right and at the
+// bottom it is measured from 800 and 600, not from the drawn edges.
+static constexpr text_rect text_rectangle(const text_rect& e) {
+    return {e.x1 + TEXT_INSET, e.y1 + TEXT_INSET, e.x2 - TEXT_INSET, e.y2 - TEXT_INSET};
+}
+
+static const text_rect frame_boxes[REGION_COUNT] = {
+    frame_box(region_edges[0]), frame_box(region_edges[1]),
+    frame_box(region_edges[2]), frame_box(region_edges[3]),
+};
+static const text_rect region_rects[REGION_COUNT] = {
+    text_rectangle(region_edges[0]), text_rectangle(region_edges[1]),
+    text_rectangle(region_edges[2]), text_rectangle(region_edges[3]),
 };
 
 const text_rect* region_text_rect(int region) {
-    if (region < 0 || region > 3) return nullptr;
+    if (region < 0 || region >= REGION_COUNT) return nullptr;
     return &region_rects[region];
 }
 
+const text_rect* region_frame_box(int region) {
+    if (region < 0 || region >= REGION_COUNT) return nullptr;
+    return &frame_boxes[region];
+}
+
 int region_at(int x1, int y1, int x2, int y2) {
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < REGION_COUNT; ++i) {
         const text_rect& r = region_rects[i];
         if (r.x1 == x1 && r.y1 == y1 && r.x2 == x2 && r.y2 == y2) return i;
     }
@@ -85,10 +117,7 @@ int setup_screen() {
 // last game ended with.
 int draw_frame() {
     gfx_clear_screen(background_color);
-    gfx_draw_box(0, 0, 384, 256, foreground_color);
-    gfx_draw_box(0, 256, 384, 320, foreground_color);
-    gfx_draw_box(384, 0, 799, 320, foreground_color);
-    gfx_draw_box(0, 320, 799, 599, foreground_color);
+    for (const text_rect& box : frame_boxes) gfx_draw_box(box.x1, box.y1, box.x2, box.y2, foreground_color);
     last_picture = 0;
     transcript_forget_screen();
     return 0;
@@ -96,20 +125,5 @@ int draw_frame() {
 
 int end_screen() {
     gfx_set_mode(GFX_TEXT_MODE);
-    return 0;
-}
-
-int text_out(const char* text) { return text_out_at(text, 0); }
-
-int text_out_at(const char* text, int indent) {
-    const text_rect* r = region_text_rect(output_region);
-    if (!r) return -1;
-    return wrap_text(text, r->x1, r->y1, r->x2, r->y2, &screen_text_style, output_flags, indent);
-}
-
-int clear_conversation() {
-    output_region = REGION_CONVERSATION;
-    output_flags = DRAW_CLEAR_REGION;
-    text_out(nullptr);
     return 0;
 }

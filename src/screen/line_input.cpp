@@ -20,7 +20,11 @@ static int draw_command_line(const char* prompt, const char* text, bool cursor) 
     char line[PROMPT_MAX + COMMAND_MAX + 2];
     std::strcpy(line, prompt);
     std::strcat(line, text);
-    if (cursor) std::strcat(line, "_");
+    if (cursor) {
+        size_t end = std::strlen(line);
+        line[end] = CURSOR_MARK;
+        line[end + 1] = 0;
+    }
     output_flags = DRAW_EDIT_LINE;
     return text_out(line);
 }

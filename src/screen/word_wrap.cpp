@@ -1,8 +1,13 @@
-// The word wrap and the drawing of single lines: the one place every text of
-// the game passes on its way to the screen (and to the transcript).
+// The text output: the output state, the word wrap and the drawing of single
+// lines, the one place every text of the game passes on its way to the screen
+// (and to the transcript).
 #include <cstring>
 
 #include "screen.h"
+
+int output_region = 0;
+int output_flags = 0;
+int line_offset = 0;
 
 constexpr int LINE_HEIGHT = 16;
 // Top-down output only ever needs offsets a few thousand pixels past a region;
@@ -129,4 +134,19 @@ int wrap_text(const char* text, int x1, int y1, int x2, int y2, const text_style
     if ((forced_break || rest) && (y1 + line_offset < y2 || (flags & DRAW_BOTTOM_LINE)))
         emit_line(w, w.length);
     return w.result;
+}
+
+int text_out(const char* text) { return text_out_at(text, 0); }
+
+int text_out_at(const char* text, int indent) {
+    const text_rect* r = region_text_rect(output_region);
+    if (!r) return -1;
+    return wrap_text(text, r->x1, r->y1, r->x2, r->y2, &screen_text_style, output_flags, indent);
+}
+
+int clear_conversation() {
+    output_region = REGION_CONVERSATION;
+    output_flags = DRAW_CLEAR_REGION;
+    text_out(nullptr);
+    return 0;
 }

@@ -106,6 +106,15 @@ TEST_F(PlayQuitting, BeginPassQuitIsIgnoredTurnPassQuitEndsTheGame) {
     EXPECT_EQ(out.errors, "");
 }
 
+// A transcript that cannot be written does not pass for one that was: the
+// game plays to its end, and the failure is told once and in the status.
+TEST_F(PlayQuitting, TranscriptThatCannotBeWrittenEndsWithStatusTwo) {
+    use_fixture("quitting.adv");
+    play::outcome out = run("quitting", "n" "look\n" "look\n" "n", "--transcript=/dev/full");
+    EXPECT_EQ(out.status, 2);
+    EXPECT_EQ(out.errors, "quv: cannot write the transcript to /dev/full: No space left on device\n");
+}
+
 // In debug mode lines beginning with "%" are queries, not commands, and cost
 // no turn; without it they are ordinary (not understood) commands.
 TEST_F(PlayRules, DebugQueries) {

@@ -195,16 +195,14 @@ TEST(Font, BadFontFilesAreRefusedWithAReason) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::string path = write_file(c.name, c.data);
-        testing::internal::CaptureStderr();
         EXPECT_EQ(platform_load_font(path.c_str()), -1);
-        std::string said = testing::internal::GetCapturedStderr();
-        EXPECT_NE(said.find("quv: cannot use the font " + path + ": "), std::string::npos) << said;
+        std::string said = failure_reason();
+        EXPECT_EQ(said.rfind("cannot use the font " + path + ": ", 0), 0u) << said;
         EXPECT_NE(said.find(c.reason), std::string::npos) << said;
         EXPECT_EQ(gfx_default_font(), before);
     }
-    testing::internal::CaptureStderr();
     EXPECT_EQ(platform_load_font(scratch("no such font").c_str()), -1);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("No such file"), std::string::npos);
+    EXPECT_NE(std::string(failure_reason()).find("No such file"), std::string::npos);
 }
 
 }  // namespace

@@ -90,16 +90,33 @@ TEST(KeyScript, BadEscapesAreNamedBeforeAnythingRuns) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         write_script("bad.keys", c.text);
-        testing::internal::CaptureStderr();
         EXPECT_EQ(platform_set_key_script(path.c_str()), -1);
-        std::string said = testing::internal::GetCapturedStderr();
-        EXPECT_NE(said.find("quv: " + path + c.message), std::string::npos) << said;
+        std::string said = failure_reason();
+        EXPECT_NE(said.find(path + c.message), std::string::npos) << said;
     }
-    testing::internal::CaptureStderr();
     EXPECT_EQ(platform_set_key_script("/nonexistent/walkthrough.keys"), -1);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find(
-                  "quv: cannot read the key script /nonexistent/walkthrough.keys: No such file"),
+    EXPECT_NE(std::string(failure_reason())
+                  .find("cannot read the key script /nonexistent/walkthrough.keys: No such file"),
               std::string::npos);
+}
+
+// Nothing read without bound: an endless script is refused once it passes
+// the limit, and a huge escape name is reported cut short.
+TEST(KeyScript, HugeScriptsAndNamesAreRefusedBriefly) {
+    std::string endless = write_script("endless.keys", "");
+    std::filesystem::remove(endless);
+    std::filesystem::create_symlink("/dev/zero", endless);
+    EXPECT_EQ(platform_set_key_script(endless.c_str()), -1);
+    EXPECT_EQ(std::string(failure_reason()),
+              "cannot read the key script " + endless + ": it is larger than 16 MB");
+
+    std::string at_limit = write_script("at_limit.keys", std::string(size_t(KEY_SCRIPT_LIMIT), 'a'));
+    EXPECT_EQ(platform_set_key_script(at_limit.c_str()), 0);
+
+    std::string long_name = write_script("long_name.keys", "{" + std::string(1000000, 'x') + "}");
+    EXPECT_EQ(platform_set_key_script(long_name.c_str()), -1);
+    EXPECT_EQ(std::string(failure_reason()),
+              long_name + ":1: unknown key {" + std::string(40, 'x') + "...}");
 }
 
 // Queued keys come before the script's; when both are used up the run ends.

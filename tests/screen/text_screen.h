@@ -141,6 +141,11 @@ struct TextScreen : ::testing::Test {
             if (c == '/') c = '_';
         transcript_path = scratch_path(name + ".transcript");
         ASSERT_EQ(transcript_open(transcript_path.c_str()), 0);
+        // As the program does: an end through platform_exit finishes the transcript.
+        platform_set_exit_hook([](int status) {
+            transcript_close();
+            return status;
+        });
         setup_screen();
         screen_text_style.font = code_font();
         output_region = 0;

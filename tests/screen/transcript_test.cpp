@@ -86,7 +86,7 @@ TEST_F(Transcript, EndingTheProgramWritesWhatIsPending) {
             transcript_open(path.c_str());
             say("scrolled");
             say("still at the bottom");
-            std::exit(0);
+            platform_exit(0);
         },
         ::testing::ExitedWithCode(0), "");
     EXPECT_EQ(read_file(path), "scrolled\nstill at the bottom\n");
@@ -119,8 +119,23 @@ TEST_F(Transcript, StandardOutput) {
 
 TEST_F(Transcript, FileThatCannotBeCreated) {
     EXPECT_EQ(transcript_open("/nonexistent-folder/transcript.txt"), -1);
+    EXPECT_EQ(std::string(failure_reason()),
+              "cannot write the transcript to /nonexistent-folder/transcript.txt: No such file or directory");
     say("nowhere");  // nothing is written, nothing breaks
-    transcript_close();
+    EXPECT_EQ(transcript_close(), 0);
+}
+
+// A full disk: the writing stops at the first line that fails, and closing
+// says so (once: a second close has nothing left to report).
+TEST_F(Transcript, LinesThatCannotBeWrittenAreReportedAtTheClose) {
+    ASSERT_EQ(transcript_open("/dev/full"), 0);
+    say("first");
+    say("second");
+    say("third");
+    EXPECT_EQ(transcript_close(), -1);
+    EXPECT_EQ(std::string(failure_reason()),
+              "cannot write the transcript to /dev/full: No space left on device");
+    EXPECT_EQ(transcript_close(), 0);
 }
 
 }  // namespace

@@ -15,7 +15,9 @@ static SDL_Window* window = nullptr;
 static SDL_Renderer* renderer = nullptr;
 static SDL_Texture* texture = nullptr;
 // The last frame, kept so a lost texture can be refilled.
-static std::vector<uint32_t> frame(800 * 600);
+static std::vector<uint32_t> frame(size_t(SCREEN_WIDTH) * SCREEN_HEIGHT);
+constexpr int FRAME_PITCH = SCREEN_WIDTH * int(sizeof(uint32_t));  // bytes a row
+constexpr int TITLE_BAR_ROOM = 40;  // pixels of the desktop a window's title bar takes
 // Set by a key that already gave its code, so the text SDL sends for the same
 // press (Alt+letter, say) is not typed as well.
 static bool skip_text = false;
@@ -25,7 +27,7 @@ static bool skip_text = false;
 static int largest_scale() {
     SDL_Rect area;
     if (SDL_GetDisplayUsableBounds(0, &area) != 0) return 1;
-    int scale = std::min(area.w / 800, (area.h - 40) / 600);
+    int scale = std::min(area.w / SCREEN_WIDTH, (area.h - TITLE_BAR_ROOM) / SCREEN_HEIGHT);
     return std::max(scale, 1);
 }
 
@@ -33,17 +35,17 @@ static int largest_scale() {
 // 800x600 that fits, centred; a window smaller than 800x600 gets the picture
 // shrunk to fit instead of cut off.
 static SDL_Rect picture_rect(int w, int h) {
-    int scale = std::min(w / 800, h / 600);
+    int scale = std::min(w / SCREEN_WIDTH, h / SCREEN_HEIGHT);
     SDL_Rect r;
     if (scale >= 1) {
-        r.w = 800 * scale;
-        r.h = 600 * scale;
-    } else if (w * 600 <= h * 800) {
+        r.w = SCREEN_WIDTH * scale;
+        r.h = SCREEN_HEIGHT * scale;
+    } else if (w * SCREEN_HEIGHT <= h * SCREEN_WIDTH) {
         r.w = w;
-        r.h = w * 600 / 800;
+        r.h = w * SCREEN_HEIGHT / SCREEN_WIDTH;
     } else {
         r.h = h;
-        r.w = h * 800 / 600;
+        r.w = h * SCREEN_WIDTH / SCREEN_HEIGHT;
     }
     r.x = (w - r.w) / 2;
     r.y = (h - r.h) / 2;
@@ -90,8 +92,8 @@ static int open_window(const char* title, int scale, char* error, int error_size
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     if (init_video(error, error_size) != 0) return -1;
     if (scale <= 0) scale = largest_scale();
-    window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 800 * scale,
-                              600 * scale, SDL_WINDOW_RESIZABLE);
+    window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              SCREEN_WIDTH * scale, SCREEN_HEIGHT * scale, SDL_WINDOW_RESIZABLE);
     if (!window) {
         fail(error, error_size);
         return -1;
@@ -100,14 +102,14 @@ static int open_window(const char* title, int scale, char* error, int error_size
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (renderer)
         texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_XBGR8888,
-                                    SDL_TEXTUREACCESS_STREAMING, 800, 600);
+                                    SDL_TEXTUREACCESS_STREAMING, SCREEN_WIDTH, SCREEN_HEIGHT);
     if (!renderer || !texture) {
         fail(error, error_size);
         return -1;
     }
     SDL_StartTextInput();
     std::fill(frame.begin(), frame.end(), 0u);
-    SDL_UpdateTexture(texture, nullptr, frame.data(), 800 * 4);
+    SDL_UpdateTexture(texture, nullptr, frame.data(), FRAME_PITCH);
     draw();
     return 0;
 }
@@ -130,13 +132,13 @@ static void set_title(const char* title) {
 static void set_scale(int scale) {
     if (!window || (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP)) return;
     if (scale <= 0) scale = largest_scale();
-    SDL_SetWindowSize(window, 800 * scale, 600 * scale);
+    SDL_SetWindowSize(window, SCREEN_WIDTH * scale, SCREEN_HEIGHT * scale);
 }
 
 static void present(const uint32_t* pixels) {
     if (!texture) return;
     std::memcpy(frame.data(), pixels, frame.size() * sizeof(uint32_t));
-    SDL_UpdateTexture(texture, nullptr, frame.data(), 800 * 4);
+    SDL_UpdateTexture(texture, nullptr, frame.data(), FRAME_PITCH);
     draw();
 }
 
@@ -171,7 +173,7 @@ static int function_key(int n, bool shift, bool ctrl, bool alt) {
     static const int low[4] = {0x3B, 0x54, 0x5E, 0x68};   // F1: plain, Shift, Ctrl, Alt
     static const int high[4] = {0x85, 0x87, 0x89, 0x8B};  // F11
     int kind = alt ? 3 : ctrl ? 2 : shift ? 1 : 0;
-    return 256 + (n <= 10 ? low[kind] + n - 1 : high[kind] + n - 11);
+    return KEY_EXTENDED + (n <= 10 ? low[kind] + n - 1 : high[kind] + n - 11);
 }
 
 // Turns a key press into a key code for `key`; printable characters come
@@ -192,12 +194,12 @@ static void key_down(const SDL_Keysym& k, void (*key)(int)) {
     }
     switch (sym) {
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: key(13); return;
-    case SDLK_BACKSPACE: key(8); return;
-    case SDLK_ESCAPE: key(27); return;
-    case SDLK_TAB: key(shift ? 256 + 0x0F : 9); return;
+    case SDLK_KP_ENTER: key(KEY_ENTER); return;
+    case SDLK_BACKSPACE: key(KEY_BACKSPACE); return;
+    case SDLK_ESCAPE: key(KEY_ESCAPE); return;
+    case SDLK_TAB: key(shift ? KEY_EXTENDED + 0x0F : '\t'); return;
     case SDLK_PRINTSCREEN:
-        if (ctrl) key(256 + 0x72);
+        if (ctrl) key(KEY_CTRL_PRTSC);
         return;
     default: break;
     }
@@ -208,19 +210,19 @@ static void key_down(const SDL_Keysym& k, void (*key)(int)) {
     bool num_lock = k.mod & KMOD_NUM;
     for (const nav_key& n : nav_keys) {
         if (sym == n.key || (sym == n.keypad && !num_lock)) {
-            key(256 + (alt ? n.alt : ctrl ? n.ctrl : n.plain));
+            key(KEY_EXTENDED + (alt ? n.alt : ctrl ? n.ctrl : n.plain));
             skip_text = true;
             return;
         }
     }
     if (sym >= SDLK_a && sym <= SDLK_z && (left_alt || (ctrl && !alt))) {
         int letter = int(sym - SDLK_a);
-        key(left_alt ? 256 + letter_scan[letter] : letter + 1);  // Ctrl+A is 1
+        key(left_alt ? KEY_EXTENDED + letter_scan[letter] : letter + 1);  // Ctrl+A is 1
         skip_text = true;
         return;
     }
     if (sym >= SDLK_0 && sym <= SDLK_9 && left_alt) {
-        key(256 + (sym == SDLK_0 ? 0x81 : 0x78 + int(sym - SDLK_1)));
+        key(KEY_EXTENDED + (sym == SDLK_0 ? 0x81 : 0x78 + int(sym - SDLK_1)));
         skip_text = true;
     }
 }
@@ -252,7 +254,7 @@ static int handle(const SDL_Event& e, void (*key)(int), void (*text)(uint32_t)) 
         break;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
-        SDL_UpdateTexture(texture, nullptr, frame.data(), 800 * 4);
+        SDL_UpdateTexture(texture, nullptr, frame.data(), FRAME_PITCH);
         draw();
         break;
     case SDL_KEYDOWN: key_down(e.key.keysym, key); break;
