@@ -42,33 +42,12 @@ void reset_section_parsers();
 
 // ---------------------------------------------------------------- rule compiler
 
-// What the first word after a keyword may name besides a number, tried in
-// this order: a variable, a verb word, a noun word.
-constexpr int ARG_VARIABLE = 1;
-constexpr int ARG_VERB = 2;
-constexpr int ARG_NOUN = 4;
-
-// One word of the rule language. Conditions and actions each have one
-// constant table, searched in order; the compiler reads nothing else.
-struct rule_keyword {
-    const char* word;
-    char code;            // stored in the opcode slot (times -1 when negated)
-    int first_arg;        // ARG_* bits
-    int16_t second_arg;   // second argument before any is written
-    bool negatable;       // false: a "not" in front is ignored
-};
-
-constexpr int CONDITION_KEYWORD_COUNT = 22;
-constexpr int ACTION_KEYWORD_COUNT = 28;
-extern const rule_keyword CONDITION_KEYWORDS[CONDITION_KEYWORD_COUNT];
-extern const rule_keyword ACTION_KEYWORDS[ACTION_KEYWORD_COUNT];
-
 // Compiles one line of [Events] (EVENTS_TABLE) or [Actions] (ACTIONS_TABLE):
 // 0 appended, 2 no words after the prefix (nothing appended), -1 table full.
 int compile_rule_line(const char* text, int table);
-// Appends a block opener or closer ('{', '/', '+', '}'): 0, or -1 when the
-// table is full or the kind is not one of these.
+// Appends a block opener or closer (KIND_BEGIN, KIND_FBEGIN, KIND_SBEGIN,
+// KIND_END): 0, or -1 when the table is full or the kind is not one of these.
 int append_block_record(char kind, int table);
-// Compiles the words of a condition line (kinds 'w', 'c', '|', '&') or an
-// action line ('o') into a new record: 0, 2 or -1 as compile_rule_line.
+// Compiles the words of a condition line (is_condition_kind) or an action
+// line (KIND_ACTION) into a new record: 0, 2 or -1 as compile_rule_line.
 int compile_statement(const char* text, char kind, int table);

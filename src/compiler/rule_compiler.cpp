@@ -18,13 +18,16 @@ struct block_form {
 // Whole lines that open or close a block. The forms with "then" or "do" have
 // exactly one blank before the brace or word.
 constexpr block_form BLOCK_FORMS[] = {
-    {"{", '{', true},          {"then {", '{', true},       {"do {", '{', true},
-    {"begin", '{', false},     {"then begin", '{', false},  {"do begin", '{', false},
-    {"{/", '/', true},         {"then {/", '/', true},      {"do {/", '/', true},
-    {"fbegin", '/', false},    {"then fbegin", '/', false}, {"do fbegin", '/', false},
-    {"{+", '+', true},         {"then {+", '+', true},      {"do {+", '+', true},
-    {"sbegin", '+', false},    {"then sbegin", '+', false}, {"do sbegin", '+', false},
-    {"}", '}', true},          {"end", '}', false},
+    {"{", KIND_BEGIN, true},           {"then {", KIND_BEGIN, true},
+    {"do {", KIND_BEGIN, true},        {"begin", KIND_BEGIN, false},
+    {"then begin", KIND_BEGIN, false}, {"do begin", KIND_BEGIN, false},
+    {"{/", KIND_FBEGIN, true},         {"then {/", KIND_FBEGIN, true},
+    {"do {/", KIND_FBEGIN, true},      {"fbegin", KIND_FBEGIN, false},
+    {"then fbegin", KIND_FBEGIN, false}, {"do fbegin", KIND_FBEGIN, false},
+    {"{+", KIND_SBEGIN, true},         {"then {+", KIND_SBEGIN, true},
+    {"do {+", KIND_SBEGIN, true},      {"sbegin", KIND_SBEGIN, false},
+    {"then sbegin", KIND_SBEGIN, false}, {"do sbegin", KIND_SBEGIN, false},
+    {"}", KIND_END, true},             {"end", KIND_END, false},
 };
 
 struct line_prefix {
@@ -34,10 +37,9 @@ struct line_prefix {
 
 // Tried in this order, case ignored; a line with none is an action line.
 constexpr line_prefix LINE_PREFIXES[] = {
-    {"while ", 'w'}, {"if ", 'c'}, {"or ", '|'}, {"and ", '&'}, {"then ", 'o'}, {"do ", 'o'},
+    {"while ", KIND_WHILE}, {"if ", KIND_IF},       {"or ", KIND_OR},
+    {"and ", KIND_AND},     {"then ", KIND_ACTION}, {"do ", KIND_ACTION},
 };
-
-bool is_condition_kind(char kind) { return kind == 'w' || kind == 'c' || kind == '|' || kind == '&'; }
 
 std::vector<statement_record>* rule_table(int table) {
     if (table == EVENTS_TABLE) return &db.events;
@@ -68,9 +70,9 @@ std::vector<std::string> split_words(const char* text) {
     return words;
 }
 
-const rule_keyword* find_keyword(const rule_keyword* keywords, int count, const char* word) {
-    for (int i = 0; i < count; ++i)
-        if (compare_nocase(word, keywords[i].word) == 0) return &keywords[i];
+const rule_keyword* find_keyword(keyword_table table, const char* word) {
+    for (int i = 0; i < table.count; ++i)
+        if (compare_nocase(word, table.keywords[i].word) == 0) return &table.keywords[i];
     return nullptr;
 }
 
@@ -102,7 +104,7 @@ int64_t resolve_argument(const char* word, const rule_keyword* keyword, int whic
     int16_t* argument = which == 1 ? &record.arg1[slot] : &record.arg2[slot];
     if (value != 0)
         *argument = int16_t(uint16_t(uint64_t(value)));
-    else if (which == 2 && keyword && keyword->code == '=' && word[0] == '0')
+    else if (which == 2 && keyword && keyword->code == ACT_SET && word[0] == '0')
         *argument = 0;
     return value;
 }
@@ -132,13 +134,13 @@ int compile_rule_line(const char* text, int table) {
         if (compare_nocase_n(line.c_str(), prefix.text, length) == 0)
             return compile_statement(line.c_str() + length, prefix.kind, table);
     }
-    return compile_statement(line.c_str(), 'o', table);
+    return compile_statement(line.c_str(), KIND_ACTION, table);
 }
 
 int append_block_record(char kind, int table) {
     std::vector<statement_record>* records = rule_table(table);
     if (!records) return -1;
-    if (kind != '{' && kind != '/' && kind != '+' && kind != '}') return -1;
+    if (!is_block_kind(kind)) return -1;
     return append_record(*records, kind) ? 0 : -1;
 }
 
@@ -149,10 +151,8 @@ int append_block_record(char kind, int table) {
 int compile_statement(const char* text, char kind, int table) {
     std::vector<std::string> words = split_words(text ? text : "");
     if (words.empty()) return 2;
-    bool condition = is_condition_kind(kind);
-    if (!condition && kind != 'o') return -1;
-    const rule_keyword* keywords = condition ? CONDITION_KEYWORDS : ACTION_KEYWORDS;
-    int keyword_count = condition ? CONDITION_KEYWORD_COUNT : ACTION_KEYWORD_COUNT;
+    keyword_table keywords = keywords_of_kind(kind);
+    if (keywords.count == 0) return -1;
     std::vector<statement_record>* records = rule_table(table);
     if (!records) return -1;
     statement_record* appended = append_record(*records, kind);
@@ -174,7 +174,7 @@ int compile_statement(const char* text, char kind, int table) {
         if (slot >= 0 && slot < OPCODE_SLOTS && argument_count <= 2)
             value = resolve_argument(word, current, argument_count, record, slot);
         if (value == 0) {
-            const rule_keyword* keyword = find_keyword(keywords, keyword_count, word);
+            const rule_keyword* keyword = find_keyword(keywords, word);
             if (keyword) {
                 if (slot < OPCODE_SLOTS) ++slot;
                 if (slot < OPCODE_SLOTS) {
@@ -187,7 +187,7 @@ int compile_statement(const char* text, char kind, int table) {
                 int16_t variable = find_variable(word);
                 if (variable > 0 && slot < OPCODE_SLOTS - 1) {
                     ++slot;
-                    store_opcode(record, slot, '>' * sign, variable, 0);
+                    store_opcode(record, slot, COND_GT * sign, variable, 0);
                     argument_count = 2;  // a bare test takes no arguments
                 }
             }

@@ -355,11 +355,11 @@ bool read_version(gzFile file, int* version) {
 void if_runs_to_or(std::vector<statement_record>& table) {
     bool in_run = false;
     for (statement_record& r : table) {
-        if (r.line_kind != 'c') {
+        if (r.line_kind != KIND_IF) {
             in_run = false;
             continue;
         }
-        if (in_run) r.line_kind = '|';
+        if (in_run) r.line_kind = KIND_OR;
         in_run = true;
     }
 }
@@ -367,7 +367,7 @@ void if_runs_to_or(std::vector<statement_record>& table) {
 // Before version 23 a plain block opener meant what "/" means now.
 void plain_to_fbegin(std::vector<statement_record>& table) {
     for (statement_record& r : table)
-        if (r.line_kind == '{') r.line_kind = '/';
+        if (r.line_kind == KIND_BEGIN) r.line_kind = KIND_FBEGIN;
 }
 
 void convert_rules(game_database& g, int version) {

@@ -13,6 +13,8 @@
 using std::size_t;
 #include <vector>
 
+#include "rule_language.h"
+
 // ---------------------------------------------------------------- constants
 
 constexpr int16_t LOC_CARRIED = -1;   // carried by the player
@@ -81,7 +83,7 @@ struct variable_record {
 // One compiled rule line. Opcodes are signed: a negated condition holds the
 // negative of its code.
 struct statement_record {
-    char line_kind = 'o';
+    char line_kind = KIND_ACTION;
     int8_t opcodes[OPCODE_SLOTS] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
                                     ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
     int16_t arg1[OPCODE_SLOTS] = {};

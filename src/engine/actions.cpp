@@ -82,47 +82,50 @@ void do_halt(action_context& c) { c.result = RESULT_HALT; }
 void do_continue(action_context& c) { c.result = RESULT_CONTINUE; }
 void do_break(action_context& c) { c.result = RESULT_BREAK; }
 
-constexpr int CODE_COUNT = 128;  // opcodes are signed bytes; negated ones do nothing
-
+// Negated codes are below 0 and have no effect.
 struct action_table {
-    action_effect effect[CODE_COUNT] = {};
+    action_effect effect[OPCODE_CODES] = {};
 };
 
 constexpr action_table make_action_table() {
     action_table t;
-    t.effect[int('c')] = do_create;
-    t.effect[int('d')] = do_destroy;
-    t.effect[int('g')] = do_get;
-    t.effect[int('w')] = do_wear;
-    t.effect[int('p')] = do_put;
-    t.effect[int('v')] = do_moveall;
-    t.effect[int('s')] = do_swap;
-    t.effect[int('l')] = do_go;
-    t.effect[int('a')] = do_at;
-    t.effect[int('e')] = do_exit;
-    t.effect[int('t')] = do_subst;
-    t.effect[int('i')] = do_light;
-    t.effect[int('m')] = do_message;
-    t.effect[int('y')] = do_sysmsg;
-    t.effect[int('b')] = do_show;
-    t.effect[int('u')] = do_pause;
-    t.effect[int('q')] = do_quit;
-    t.effect[int('=')] = do_set;
-    t.effect[int('+')] = do_add;
-    t.effect[int('-')] = do_sub;
-    t.effect[int('9')] = do_mchoiche;
-    t.effect[int('2')] = do_bchoiche;
-    t.effect[int('r')] = do_redesc;
-    t.effect[int('_')] = do_cls;
-    t.effect[int('h')] = do_halt;
-    t.effect[int('o')] = do_continue;
-    t.effect[int('}')] = do_break;
+    t.effect[ACT_CREATE] = do_create;
+    t.effect[ACT_DESTROY] = do_destroy;
+    t.effect[ACT_GET] = do_get;
+    t.effect[ACT_WEAR] = do_wear;
+    t.effect[ACT_PUT] = do_put;
+    t.effect[ACT_MOVEALL] = do_moveall;
+    t.effect[ACT_SWAP] = do_swap;
+    t.effect[ACT_GO] = do_go;
+    t.effect[ACT_AT] = do_at;
+    t.effect[ACT_EXIT] = do_exit;
+    t.effect[ACT_SUBST] = do_subst;
+    t.effect[ACT_LIGHT] = do_light;
+    t.effect[ACT_MESSAGE] = do_message;
+    t.effect[ACT_SYSMSG] = do_sysmsg;
+    t.effect[ACT_SHOW] = do_show;
+    t.effect[ACT_PAUSE] = do_pause;
+    t.effect[ACT_QUIT] = do_quit;
+    t.effect[ACT_SET] = do_set;
+    t.effect[ACT_ADD] = do_add;
+    t.effect[ACT_SUB] = do_sub;
+    t.effect[ACT_MCHOICE] = do_mchoiche;
+    t.effect[ACT_BCHOICE] = do_bchoiche;
+    t.effect[ACT_REDESC] = do_redesc;
+    t.effect[ACT_CLS] = do_cls;
+    t.effect[ACT_HALT] = do_halt;
+    t.effect[ACT_CONTINUE] = do_continue;
+    t.effect[ACT_BREAK] = do_break;
     return t;
 }
 
 constexpr action_table actions = make_action_table();
 
 }  // namespace
+
+bool action_has_effect(int code) {
+    return code >= 0 && code < OPCODE_CODES && actions.effect[code] != nullptr;
+}
 
 // Performs all 16 slots in order, always: a halt or quit only sets the result,
 // and the last result opcode of the line wins. After every slot but `at`, the
@@ -137,8 +140,8 @@ int do_action_line(const statement_record& record) {
         c.a2 = record.arg2[slot];
         c.position1 = rule_object_position(c.a1);
         c.position2 = rule_object_position(c.a2);
-        if (code >= 0 && code < CODE_COUNT && actions.effect[code]) actions.effect[code](c);
-        if (code != 'a') c.at_location = db.player_location;
+        if (code >= 0 && code < OPCODE_CODES && actions.effect[code]) actions.effect[code](c);
+        if (code != ACT_AT) c.at_location = db.player_location;
     }
     return c.result;
 }

@@ -92,36 +92,34 @@ bool test_random(condition_context& c) {
 
 bool test_continued(condition_context& c) { return c.mode == MODE_CONTINUED; }
 
-constexpr int CODE_COUNT = 128;  // opcodes are signed bytes; a code is 0..127
-
 struct condition_table {
-    condition_test test[CODE_COUNT] = {};
+    condition_test test[OPCODE_CODES] = {};
 };
 
 constexpr condition_table make_condition_table() {
     condition_table t;
-    t.test[int('b')] = test_begin;
-    t.test[int('v')] = test_verb;
-    t.test[int('n')] = test_noun;
-    t.test[int('2')] = test_noun2;
-    t.test[int('3')] = test_noun3;
-    t.test[int('y')] = test_anynoun;
-    t.test[int('m')] = test_move;
-    t.test[int('a')] = test_at;
-    t.test[int('e')] = test_exist;
-    t.test[int('i')] = test_isin;
-    t.test[int('c')] = test_carried;
-    t.test[int('w')] = test_worn;
-    t.test[int('o')] = test_owned;
-    t.test[int('h')] = test_here;
-    t.test[int('p')] = test_present;
-    t.test[int('d')] = test_dark;
-    t.test[int('=')] = test_eq;
-    t.test[int('>')] = test_gt;
-    t.test[int('<')] = test_lt;
-    t.test[int('f')] = test_free;
-    t.test[int('r')] = test_random;
-    t.test[int('+')] = test_continued;
+    t.test[COND_BEGIN] = test_begin;
+    t.test[COND_VERB] = test_verb;
+    t.test[COND_NOUN] = test_noun;
+    t.test[COND_NOUN2] = test_noun2;
+    t.test[COND_NOUN3] = test_noun3;
+    t.test[COND_ANYNOUN] = test_anynoun;
+    t.test[COND_MOVE] = test_move;
+    t.test[COND_AT] = test_at;
+    t.test[COND_EXIST] = test_exist;
+    t.test[COND_ISIN] = test_isin;
+    t.test[COND_CARRIED] = test_carried;
+    t.test[COND_WORN] = test_worn;
+    t.test[COND_OWNED] = test_owned;
+    t.test[COND_HERE] = test_here;
+    t.test[COND_PRESENT] = test_present;
+    t.test[COND_DARK] = test_dark;
+    t.test[COND_EQ] = test_eq;
+    t.test[COND_GT] = test_gt;
+    t.test[COND_LT] = test_lt;
+    t.test[COND_FREE] = test_free;
+    t.test[COND_RANDOM] = test_random;
+    t.test[COND_CONTINUED] = test_continued;
     return t;
 }
 
@@ -129,11 +127,15 @@ constexpr condition_table conditions = make_condition_table();
 
 // A blank slot and a code without a test hold.
 bool run_condition(int code, condition_context& c) {
-    if (code < 0 || code >= CODE_COUNT || !conditions.test[code]) return true;
+    if (code < 0 || code >= OPCODE_CODES || !conditions.test[code]) return true;
     return conditions.test[code](c);
 }
 
 }  // namespace
+
+bool condition_has_test(int code) {
+    return code >= 0 && code < OPCODE_CODES && conditions.test[code] != nullptr;
+}
 
 // Evaluates all 16 slots, always: a random test draws even after an earlier
 // slot failed. A negative code byte is the negated test of its absolute value.

@@ -37,6 +37,9 @@ int test_condition_line(const statement_record& record, int verb, int noun1, int
                         int mode);
 // Performs all 16 slots; returns the last result opcode's RESULT_*, else 0.
 int do_action_line(const statement_record& record);
+// Whether a (non-negated) condition code has a test, an action code an effect.
+bool condition_has_test(int code);
+bool action_has_effect(int code);
 // Every effective exit leading to target (0: the player's location) now leads
 // to replacement, whatever the two numbers are: only exits of the table are
 // written.

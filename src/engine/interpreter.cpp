@@ -54,10 +54,10 @@ void handle_condition(pass_state& p, const statement_record& record) {
                       : test_condition_line(record, 0, 0, 0, 0, p.mode);
     if (t == -1) p.verb_noun_matched = true;
     char kind = record.line_kind;
-    if (t > 0 && kind != '&') p.truth = 1;
-    if (t <= 0 && kind != '|') p.truth = 0;
-    if (kind == 'w') p.loop_start[p.depth] = p.index;
-    if (kind == 'c') p.loop_start[p.depth] = -1;
+    if (t > 0 && kind != KIND_AND) p.truth = 1;
+    if (t <= 0 && kind != KIND_OR) p.truth = 0;
+    if (kind == KIND_WHILE) p.loop_start[p.depth] = p.index;
+    if (kind == KIND_IF) p.loop_start[p.depth] = -1;
 }
 
 // Quit and halt stop either pass at once; a quit makes its result -1.
@@ -82,7 +82,7 @@ void events_action_result(pass_state& p, int r) {
 // command, a continue keeps it going and makes the continued condition true,
 // and a while loop overrides the end that a done line asked for.
 void actions_action_result(pass_state& p, int r) {
-    if (r == RESULT_DONE && (p.depth == 0 || p.opener[p.depth] == '+')) p.keep_scanning = false;
+    if (r == RESULT_DONE && (p.depth == 0 || p.opener[p.depth] == KIND_SBEGIN)) p.keep_scanning = false;
     if (r == RESULT_CONTINUE) {
         p.continued = MODE_CONTINUED;
         p.keep_scanning = true;
@@ -125,7 +125,7 @@ void handle_closer(pass_state& p) {
     bool was_skipped = p.skip[p.depth];
     if (p.actions) {
         if (p.depth == 1 && p.continued == 0 && !was_skipped &&
-            (p.opener[1] == '/' || p.action_ran))
+            (p.opener[1] == KIND_FBEGIN || p.action_ran))
             p.keep_scanning = false;
         p.continued = 0;
     }
@@ -146,21 +146,21 @@ void scan(pass_state& p) {
         }
         const statement_record& record = table[size_t(p.index)];
         switch (record.line_kind) {
-            case 'c':
-            case 'w':
-            case '|':
-            case '&':
+            case KIND_IF:
+            case KIND_WHILE:
+            case KIND_OR:
+            case KIND_AND:
                 handle_condition(p, record);
                 break;
-            case 'o':
+            case KIND_ACTION:
                 handle_action(p, record);
                 break;
-            case '{':
-            case '/':
-            case '+':
+            case KIND_BEGIN:
+            case KIND_FBEGIN:
+            case KIND_SBEGIN:
                 handle_opener(p, record);
                 break;
-            case '}':
+            case KIND_END:
                 handle_closer(p);
                 break;
             default:
