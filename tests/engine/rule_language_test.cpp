@@ -27,9 +27,10 @@ TEST(RuleLanguage, EveryKeywordHasAHandlerAndEveryHandlerAKeyword) {
         std::set<int> keyword_codes = codes_of(k.table);
         for (int code : keyword_codes)
             EXPECT_TRUE(k.has_handler(code)) << k.what << ": keyword code '" << char(code) << "' has no handler";
-        for (int code = -1; code <= OPCODE_CODES; ++code)
+        for (int code = -1; code <= OPCODE_CODES; ++code) {
             if (k.has_handler(code))
                 EXPECT_TRUE(keyword_codes.count(code)) << k.what << ": handler '" << char(code) << "' has no keyword";
+        }
     }
 }
 
