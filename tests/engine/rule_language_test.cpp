@@ -28,8 +28,8 @@ TEST(RuleLanguage, EveryKeywordHasAHandlerAndEveryHandlerAKeyword) {
         for (int code : keyword_codes)
             EXPECT_TRUE(k.has_handler(code)) << k.what << ": keyword code '" << char(code) << "' has no handler";
         for (int code = -1; code <= OPCODE_CODES; ++code) {
-            if (k.has_handler(code))
-                EXPECT_TRUE(keyword_codes.count(code)) << k.what << ": handler '" << char(code) << "' has no keyword";
+            bool has_keyword = keyword_codes.count(code) > 0;
+            EXPECT_TRUE(has_keyword || !k.has_handler(code)) << k.what << ": handler '" << char(code) << "' has no keyword";
         }
     }
 }
