@@ -471,8 +471,9 @@ int show_picture(text_ref name) {
             std::snprintf(path, sizeof path, "%s", file_name);
         if (load_picture(path, 0, 0) == 0) return 0;
     }
+    const text_rect* box = region_frame_box(REGION_PICTURE);
     gfx_set_context(nullptr);
-    gfx_fill_box(0, 0, PICTURE_WIDTH, PICTURE_HEIGHT, background_color);
-    gfx_draw_box(0, 0, PICTURE_WIDTH, PICTURE_HEIGHT, foreground_color);
+    gfx_fill_box(box->x1, box->y1, box->x2, box->y2, background_color);
+    gfx_draw_box(box->x1, box->y1, box->x2, box->y2, foreground_color);
     return -1;
 }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "run_quv.h"
+#include "support/run_program.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ const char* const HELP_END = "\nSee documentation for more info.\n";
 
 TEST(CommandLine, HelpListsTheOptionsThenOursThenAnEmptyLine) {
     fs::path dir = fresh_folder("help");
-    quv_run run = run_quv(dir, {"--help"});
+    program_run run = run_program(QUV_BINARY, dir, {"--help"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
     ASSERT_EQ(run.out.rfind(HELP, 0), 0u) << run.out;
@@ -39,7 +39,7 @@ TEST(CommandLine, HelpListsTheOptionsThenOursThenAnEmptyLine) {
 
 TEST(CommandLine, VersionPrintsAndShowsABox) {
     fs::path dir = fresh_folder("version");
-    quv_run run = run_quv(dir, {"-v"});
+    program_run run = run_program(QUV_BINARY, dir, {"-v"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, "Q.U.V. 2.4.0\n");
     EXPECT_EQ(run.err, "Q.U.V.: Q.U.V. 2.4.0\n");
@@ -49,12 +49,12 @@ TEST(CommandLine, VersionPrintsAndShowsABox) {
 // created: the game is not read and the noted options are never acted on.
 TEST(CommandLine, HelpOrVersionAfterEverythingElseStillOpensNothing) {
     fs::path dir = fresh_folder("stop_first");
-    copy_fixture("errors.adv", dir / "game.adv");
+    copy_fixture("driver", "errors.adv", dir / "game.adv");
     for (std::vector<std::string> args : {
              std::vector<std::string>{"game", "--transcript=out.txt", "--keys=missing.keys", "--help"},
              std::vector<std::string>{"-c", "game", "--transcript=out.txt", "-dv"},
          }) {
-        quv_run run = run_quv(dir, args);
+        program_run run = run_program(QUV_BINARY, dir, args);
         EXPECT_EQ(run.status, 0) << args.back();
         EXPECT_FALSE(has(run.out, "Error 1")) << "the source file was read";
         EXPECT_FALSE(fs::exists(dir / "out.txt"));
@@ -81,7 +81,7 @@ TEST(CommandLine, GameNameComesFromTheFirstPlainArgumentOrTheProgramName) {
         {{"--compile", "story"}, QUV_BINARY, "Error: File story.adv not found!\n"},
     };
     for (const Case& c : cases) {
-        quv_run run = run_quv(dir, c.args, {}, c.program);
+        program_run run = run_program(QUV_BINARY, dir, c.args, {}, c.program);
         EXPECT_EQ(run.status, 0) << c.program;
         EXPECT_EQ(run.err, c.box) << c.program;
         EXPECT_EQ(run.out, "");
@@ -91,21 +91,21 @@ TEST(CommandLine, GameNameComesFromTheFirstPlainArgumentOrTheProgramName) {
 TEST(CommandLine, NameTooLongForItsBufferIsRefusedWithABox) {
     fs::path dir = fresh_folder("long_name");
     std::string longest(255, 'n');
-    quv_run fits = run_quv(dir, {longest + ".adv"});
+    program_run fits = run_program(QUV_BINARY, dir, {longest + ".adv"});
     EXPECT_EQ(fits.err, "Error: Cannot find file " + longest + ".adv nor file " + longest + ".quv!\n");
 
-    quv_run run = run_quv(dir, {std::string(256, 'n'), "--transcript=out.txt"});
+    program_run run = run_program(QUV_BINARY, dir, {std::string(256, 'n'), "--transcript=out.txt"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "Error: The game name is too long (at most 255 characters)!\n");
     EXPECT_FALSE(fs::exists(dir / "out.txt"));
 
-    quv_run from_program = run_quv(dir, {}, {}, "/bin/" + std::string(300, 'p'));
+    program_run from_program = run_program(QUV_BINARY, dir, {}, {}, "/bin/" + std::string(300, 'p'));
     EXPECT_EQ(from_program.err, "Error: The game name is too long (at most 255 characters)!\n");
 }
 
 TEST(CommandLine, BadValuedOptionsEndWithStatusTwoAndSayWhy) {
     fs::path dir = fresh_folder("bad_options");
-    copy_fixture("clean.adv", dir / "game.adv");
+    copy_fixture("driver", "clean.adv", dir / "game.adv");
     struct Case {
         std::string option;
         std::string says;
@@ -118,10 +118,31 @@ TEST(CommandLine, BadValuedOptionsEndWithStatusTwoAndSayWhy) {
         {"--transcript=no/such/folder/t.txt", "no/such/folder/t.txt"},
     };
     for (const Case& c : cases) {
-        quv_run run = run_quv(dir, {"game", c.option});
+        program_run run = run_program(QUV_BINARY, dir, {"game", c.option});
         EXPECT_EQ(run.status, 2) << c.option;
         EXPECT_TRUE(has(run.err, c.says)) << c.option << ": " << run.err;
         EXPECT_FALSE(has(run.err, "key script ended")) << c.option << ": the game did not start";
+    }
+}
+
+// A key script is read up to a limit, so one linked to an endless device is
+// refused at once, and a huge unknown escape is named cut short.
+TEST(CommandLine, KeyScriptsAreReadWithinALimit) {
+    fs::path dir = fresh_folder("key_limits");
+    copy_fixture("driver", "clean.adv", dir / "game.adv");
+    fs::create_symlink("/dev/zero", dir / "endless.keys");
+    write_text(dir / "long.keys", "{" + std::string(1 << 20, 'x') + "}");
+    struct Case {
+        std::string option;
+        std::string err;
+    } cases[] = {
+        {"--keys=endless.keys", "quv: cannot read the key script endless.keys: it is larger than 16 MB\n"},
+        {"--keys=long.keys", "quv: long.keys:1: unknown key {" + std::string(40, 'x') + "...}\n"},
+    };
+    for (const Case& c : cases) {
+        program_run run = run_program(QUV_BINARY, dir, {"game", c.option});
+        EXPECT_EQ(run.status, 2) << c.option;
+        EXPECT_EQ(run.err, c.err) << c.option;
     }
 }
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "run_quv.h"
+#include "support/run_program.h"
 
 namespace {
 
@@ -24,13 +24,13 @@ fs::path game_folder(const std::string& name, const char* source, compiled_file 
     fs::path dir = fresh_folder(name);
     write_text(dir / "empty.keys", "");
     if (quv == VALID_QUV) {
-        copy_fixture("clean.adv", dir / "game.adv");
-        quv_run compiled = run_quv(dir, {"-c", "game"});
+        copy_fixture("driver", "clean.adv", dir / "game.adv");
+        program_run compiled = run_program(QUV_BINARY, dir, {"-c", "game"});
         EXPECT_EQ(compiled.err, "Q.U.V.: Conversion complete\n");
         fs::remove(dir / "game.adv");
     }
     if (quv == DAMAGED_QUV) write_text(dir / "game.quv", "QVBv23 but nothing after it");
-    if (source) copy_fixture(source, dir / "game.adv");
+    if (source) copy_fixture("driver", source, dir / "game.adv");
     return dir;
 }
 
@@ -63,7 +63,7 @@ TEST(RunModes, EachModeReadsItsFileAndPlaysOrExplains) {
         fs::path dir = game_folder("modes", c.source, c.quv);
         std::vector<std::string> args = c.args;
         args.push_back("--keys=empty.keys");
-        quv_run run = run_quv(dir, args);
+        program_run run = run_program(QUV_BINARY, dir, args);
         if (c.plays) {
             EXPECT_EQ(run.status, 2) << what;
             EXPECT_TRUE(has(run.err, PLAYED)) << what << ": " << run.err;
@@ -84,14 +84,14 @@ TEST(RunModes, EachModeReadsItsFileAndPlaysOrExplains) {
 TEST(RunModes, WarningsWaitForOneCharacterExceptWhenCompiling) {
     for (const char* mode : {"-t", "--debug"}) {
         fs::path dir = game_folder("warnings_play", "warnings.adv", NO_QUV);
-        quv_run run = run_quv(dir, {mode, "game", "--keys=empty.keys"}, {"x", 400});
+        program_run run = run_program(QUV_BINARY, dir, {mode, "game", "--keys=empty.keys"}, {"x", 400});
         EXPECT_TRUE(run.waited_for_input) << mode;
         EXPECT_EQ(run.status, 2) << mode;
         EXPECT_TRUE(has(run.err, PLAYED)) << mode;
         EXPECT_TRUE(has(run.out, "Warning 1 at line 1 in file game.adv:\nA line before the first section.\n"));
     }
     fs::path dir = game_folder("warnings_compile", "warnings.adv", NO_QUV);
-    quv_run run = run_quv(dir, {"-c", "game"}, {"x", 10000});
+    program_run run = run_program(QUV_BINARY, dir, {"-c", "game"}, {"x", 10000});
     EXPECT_FALSE(run.waited_for_input);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "") << "no box";
@@ -115,7 +115,7 @@ TEST(RunModes, CompileWritesOnlyAFlawlessSource) {
     };
     for (const Case& c : cases) {
         fs::path dir = game_folder("compile", c.source, NO_QUV);
-        quv_run run = run_quv(dir, c.args);
+        program_run run = run_program(QUV_BINARY, dir, c.args);
         EXPECT_EQ(run.status, 0) << c.args[0];
         EXPECT_EQ(run.err, c.err) << c.args[0];
         EXPECT_EQ(fs::exists(dir / "game.quv"), c.written) << c.args[0] << " " << (c.source ? c.source : "");
@@ -139,7 +139,7 @@ TEST(RunModes, FoldersNamedLikeTheGameFilesCountAsMissing) {
         fs::create_directory(dir / "game.quv");
         std::vector<std::string> args = c.args;
         args.push_back("--keys=empty.keys");
-        quv_run run = run_quv(dir, args);
+        program_run run = run_program(QUV_BINARY, dir, args);
         EXPECT_EQ(run.status, 0) << c.args[0];
         EXPECT_EQ(run.err, c.err) << c.args[0];
         EXPECT_EQ(run.out, "") << c.args[0];
@@ -150,7 +150,7 @@ TEST(RunModes, FoldersNamedLikeTheGameFilesCountAsMissing) {
 TEST(RunModes, CompiledFileThatCannotBeWrittenIsReported) {
     fs::path dir = game_folder("cannot_write", "clean.adv", NO_QUV);
     fs::create_directory(dir / "game.quv");
-    quv_run run = run_quv(dir, {"-c", "game"});
+    program_run run = run_program(QUV_BINARY, dir, {"-c", "game"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "Error: Cannot write file game.quv!\n");
     EXPECT_TRUE(fs::is_directory(dir / "game.quv"));
@@ -161,10 +161,10 @@ TEST(RunModes, CompiledFileThatCannotBeWrittenIsReported) {
 TEST(RunModes, CompiledGamePlaysLikeItsSourceWithoutDebugMode) {
     fs::path dir = game_folder("same_game", "clean.adv", NO_QUV);
     write_text(dir / "walk.keys", "n\nexamine lamp\n%\n");
-    ASSERT_EQ(run_quv(dir, {"-c", "game"}).err, "Q.U.V.: Conversion complete\n");
+    ASSERT_EQ(run_program(QUV_BINARY, dir, {"-c", "game"}).err, "Q.U.V.: Conversion complete\n");
 
-    quv_run source = run_quv(dir, {"-t", "-d", "game", "--keys=walk.keys", "--seed=7", "--transcript=source.txt"});
-    quv_run compiled = run_quv(dir, {"-b", "-d", "game", "--keys=walk.keys", "--seed=7", "--transcript=compiled.txt"});
+    program_run source = run_program(QUV_BINARY, dir, {"-t", "-d", "game", "--keys=walk.keys", "--seed=7", "--transcript=source.txt"});
+    program_run compiled = run_program(QUV_BINARY, dir, {"-b", "-d", "game", "--keys=walk.keys", "--seed=7", "--transcript=compiled.txt"});
     EXPECT_EQ(source.status, 2);
     EXPECT_EQ(compiled.status, 2);
     std::string from_source = read_text(dir / "source.txt");
@@ -177,8 +177,8 @@ TEST(RunModes, CompiledGamePlaysLikeItsSourceWithoutDebugMode) {
 
     // Without the debug query the two runs read the same.
     write_text(dir / "walk.keys", "n\nexamine lamp\nlook\n");
-    run_quv(dir, {"-t", "game", "--keys=walk.keys", "--seed=7", "--transcript=source.txt"});
-    run_quv(dir, {"-b", "game", "--keys=walk.keys", "--seed=7", "--transcript=compiled.txt"});
+    run_program(QUV_BINARY, dir, {"-t", "game", "--keys=walk.keys", "--seed=7", "--transcript=source.txt"});
+    run_program(QUV_BINARY, dir, {"-b", "game", "--keys=walk.keys", "--seed=7", "--transcript=compiled.txt"});
     EXPECT_EQ(read_text(dir / "source.txt"), read_text(dir / "compiled.txt"));
 }
 

@@ -13,13 +13,12 @@ struct PlayDemo : play::Play {
         Play::SetUp();
         play::fs::path examples = play::fs::path(QUV_SOURCE_DIR) / "examples";
         play::fs::copy_file(examples / "demo.adv", folder / "demo.adv");
-        if (play::fs::exists(examples / "pictures"))
-            play::fs::copy(examples / "pictures", folder / "pictures");
+        play::fs::copy(examples / "pictures", folder / "pictures");
     }
 };
 
 TEST_F(PlayDemo, WalkthroughReachesTheEnd) {
-    std::string keys = play::read_text(play::fs::path(QUV_SOURCE_DIR) / "examples/walkthrough.keys");
+    std::string keys = read_text(play::fs::path(QUV_SOURCE_DIR) / "examples/walkthrough.keys");
     play::outcome out = run("demo", keys);
     EXPECT_EQ(out.status, 0) << out.errors << out.transcript;
     EXPECT_EQ(out.errors, "");

@@ -3,30 +3,18 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <initializer_list>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/run_program.h"
+
 namespace play {
 
 namespace fs = std::filesystem;
-
-inline std::string read_text(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline void write_text(const fs::path& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-}
 
 struct outcome {
     int status = -1;                 // the exit status
@@ -84,24 +72,22 @@ struct Play : ::testing::Test {
     }
 
     // Copies a game of tests/e2e/fixtures into the folder.
-    void use_fixture(const std::string& file) {
-        fs::copy_file(fs::path(QUV_SOURCE_DIR) / "tests/e2e/fixtures" / file, folder / file,
-                      fs::copy_options::overwrite_existing);
-    }
+    void use_fixture(const std::string& file) { copy_fixture("e2e", file, folder / file); }
 
-    // Plays `game` with the keys `keys`, without a display, with a fixed seed.
-    outcome run(const std::string& game, const std::string& keys, const std::string& options = "") {
+    // Plays `game` with the keys `keys`, without a display, with a fixed seed;
+    // `options` come after the ones given here, so they can override them.
+    outcome run(const std::string& game, const std::string& keys,
+                const std::vector<std::string>& options = {}) {
         write_text(folder / "keys.txt", keys);
         fs::remove(folder / "out.txt");
-        std::string command = "cd '" + folder.string() +
-                              "' && env -u DISPLAY -u WAYLAND_DISPLAY '" QUV_BINARY
-                              "' --keys=keys.txt --transcript=out.txt --seed=1 " +
-                              options + " " + game + " >stdout.txt 2>stderr.txt </dev/null";
-        int raw = std::system(command.c_str());
+        std::vector<std::string> args = {"--keys=keys.txt", "--transcript=out.txt", "--seed=1"};
+        args.insert(args.end(), options.begin(), options.end());
+        args.push_back(game);
+        program_run ran = run_program(QUV_BINARY, folder, args);
         outcome result;
-        result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        result.status = ran.status;
         result.transcript = read_text(folder / "out.txt");
-        result.errors = read_text(folder / "stderr.txt");
+        result.errors = ran.err;
         std::istringstream in(result.transcript);
         for (std::string line; std::getline(in, line);) result.lines.push_back(line);
         return result;

@@ -110,7 +110,7 @@ TEST_F(PlayQuitting, BeginPassQuitIsIgnoredTurnPassQuitEndsTheGame) {
 // game plays to its end, and the failure is told once and in the status.
 TEST_F(PlayQuitting, TranscriptThatCannotBeWrittenEndsWithStatusTwo) {
     use_fixture("quitting.adv");
-    play::outcome out = run("quitting", "n" "look\n" "look\n" "n", "--transcript=/dev/full");
+    play::outcome out = run("quitting", "n" "look\n" "look\n" "n", {"--transcript=/dev/full"});
     EXPECT_EQ(out.status, 2);
     EXPECT_EQ(out.errors, "quv: cannot write the transcript to /dev/full: No space left on device\n");
 }
@@ -118,7 +118,7 @@ TEST_F(PlayQuitting, TranscriptThatCannotBeWrittenEndsWithStatusTwo) {
 // In debug mode lines beginning with "%" are queries, not commands, and cost
 // no turn; without it they are ordinary (not understood) commands.
 TEST_F(PlayRules, DebugQueries) {
-    play::outcome debug = run("rules", "n" "look\n" "%\n" "%2\n" "look\n", "-d");
+    play::outcome debug = run("rules", "n" "look\n" "%\n" "%2\n" "look\n", {"-d"});
     EXPECT_TRUE(in_order(debug, {">look", "Tick 1.", "Location 1, Objects 0 / 5",
                                  "Obj. 2 is 0, Flag 2 = 0", ">look", "Tick 2."}));
     EXPECT_EQ(count_lines(debug, "Tick"), 2);

@@ -38,8 +38,8 @@ TEST_F(PlaySavedGames, RestoreInALaterRun) {
 }
 
 TEST_F(PlaySavedGames, MissingAndDamagedFilesChangeNothing) {
-    play::write_text(folder / "world.sv5", std::string("QSF2\x05\x00", 6));
-    play::write_text(folder / "world.sv6", "not a saved game at all");
+    write_text(folder / "world.sv5", std::string("QSF2\x05\x00", 6));
+    write_text(folder / "world.sv6", "not a saved game at all");
     play::outcome out = run("world", "y7" "get ring\n" "restore\n5" "restore\n6" "i\n");
     EXPECT_TRUE(in_order(out, {"Restore?y", "Restore slot?7", "File problem.",
                                ">get ring", "Done.",

@@ -70,11 +70,11 @@ struct PlayScreen : play::Play {
 
     void SetUp() override {
         play::Play::SetUp();
-        play::write_text(folder / "pics.adv", pictures_game);
+        write_text(folder / "pics.adv", pictures_game);
         play::fs::create_directories(folder / "pics");
-        play::write_text(folder / "pics" / "hall.png", solid_picture(200, 0, 0));
-        play::write_text(folder / "pics" / "dark.png", solid_picture(0, 0, 200));
-        play::write_text(folder / "pics" / "cellar.png", solid_picture(0, 200, 0));
+        write_text(folder / "pics" / "hall.png", solid_picture(200, 0, 0));
+        write_text(folder / "pics" / "dark.png", solid_picture(0, 0, 200));
+        write_text(folder / "pics" / "cellar.png", solid_picture(0, 200, 0));
     }
 
     // Plays the keys (the restore question is declined first) and reads the
@@ -83,7 +83,7 @@ struct PlayScreen : play::Play {
         play::fs::remove(folder / "scrshot.bmp");
         play::outcome result = run("pics", "n" + keys + "{PrtSc}");
         EXPECT_EQ(result.status, 2) << result.errors;
-        shot = play::read_text(folder / "scrshot.bmp");
+        shot = read_text(folder / "scrshot.bmp");
     }
 
     // Pixel (x, y) of the screenshot as red, green, blue.

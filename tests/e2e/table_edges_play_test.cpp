@@ -19,7 +19,7 @@ struct PlayTableEdges : play::Play {
 TEST_F(PlayTableEdges, ObjectZeroIsCarriedAndMovedByMoveall) {
     play::outcome out = run("table_edges",
                             "n" "grab\n" "%\n" "get lamp\n" "shelve\n" "%\n" "get lamp\n" "%\n",
-                            "-d");
+                            {"-d"});
     EXPECT_EQ(out.status, 2) << out.errors;
     EXPECT_TRUE(in_order(out, {">grab", "Location 1, Objects 1 / 1", ">get lamp", "Hands full.",
                                ">shelve", "Location 1, Objects 0 / 1", ">get lamp", "Done.",

@@ -92,10 +92,10 @@ TEST_F(Layout, TextRectanglesOfTheRegions) {
         int x, y;  // where a first line starts, top-down
         int bottom_y;
     } cases[] = {
-        {0, 4, 4, 236},
-        {1, 4, 260, 300},
-        {2, 388, 4, 300},
-        {3, 4, 324, 580},
+        {REGION_PICTURE, 4, 4, 236},
+        {REGION_STATUS, 4, 260, 300},
+        {REGION_DESCRIPTION, 388, 4, 300},
+        {REGION_CONVERSATION, 4, 324, 580},
     };
     for (const Case& c : cases) {
         output_region = c.region;

@@ -148,7 +148,7 @@ struct TextScreen : ::testing::Test {
         });
         setup_screen();
         screen_text_style.font = code_font();
-        output_region = 0;
+        output_region = REGION_PICTURE;
         output_flags = 0;
         line_offset = 0;
     }

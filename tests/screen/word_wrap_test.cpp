@@ -13,7 +13,7 @@ std::string repeat(char c, int n) { return std::string(size_t(n), c); }
 
 struct WrapCase {
     const char* what;
-    int region;  // 2: top-down from the top; 3: conversation output (flags 13)
+    int region;  // description: top-down from the top; conversation: conversation output
     int indent;
     std::string text;
     std::vector<std::string> lines;
@@ -23,52 +23,60 @@ struct WrapCase {
 TEST_F(WordWrap, CasesInTheDescriptionAndConversationRegions) {
     const std::string A51 = repeat('A', 51);
     const WrapCase cases[] = {
-        {"a 51-character word fills a description line", 2, 0, A51, {A51}, 408},
-        {"a following word is measured with its blank", 2, 0, A51 + " b", {A51, "b"}, 8},
-        {"a first word too long is cut to the line", 2, 0, repeat('A', 60), {A51}, 408},
-        {"a word after a blank is cut one shorter", 2, 0, "x " + repeat('B', 60),
+        {"a 51-character word fills a description line", REGION_DESCRIPTION, 0, A51, {A51}, 408},
+        {"a following word is measured with its blank", REGION_DESCRIPTION, 0,
+         A51 + " b", {A51, "b"}, 8},
+        {"a first word too long is cut to the line", REGION_DESCRIPTION, 0,
+         repeat('A', 60), {A51}, 408},
+        {"a word after a blank is cut one shorter", REGION_DESCRIPTION, 0, "x " + repeat('B', 60),
          {"x", repeat('B', 50)}, 400},
-        {"words fill a line and wrap", 2, 0, repeat('a', 25) + " " + repeat('b', 25) + " c",
+        {"words fill a line and wrap", REGION_DESCRIPTION, 0,
+         repeat('a', 25) + " " + repeat('b', 25) + " c",
          {repeat('a', 25) + " " + repeat('b', 25), "c"}, 8},
-        {"only the blank at the break is dropped (end)", 2, 0, repeat('A', 50) + "  b",
-         {repeat('A', 50) + " ", "b"}, 8},
-        {"only the blank at the break is dropped (start)", 2, 0, A51 + "  b", {A51, " b"}, 16},
-        {"a backslash breaks the line", 2, 0, "one\\two", {"one", "two"}, 24},
-        {"a backslash line starts a new measure", 2, 0, "one\\" + repeat('C', 60),
+        {"only the blank at the break is dropped (end)", REGION_DESCRIPTION, 0,
+         repeat('A', 50) + "  b", {repeat('A', 50) + " ", "b"}, 8},
+        {"only the blank at the break is dropped (start)", REGION_DESCRIPTION, 0,
+         A51 + "  b", {A51, " b"}, 16},
+        {"a backslash breaks the line", REGION_DESCRIPTION, 0, "one\\two", {"one", "two"}, 24},
+        {"a backslash line starts a new measure", REGION_DESCRIPTION, 0, "one\\" + repeat('C', 60),
          {"one", repeat('C', 50)}, 400},
-        {"the indent narrows only the first line", 2, 80,
+        {"the indent narrows only the first line", REGION_DESCRIPTION, 80,
          repeat('a', 41) + " " + repeat('b', 30) + " " + repeat('c', 15),
          {repeat('a', 41), repeat('b', 30) + " " + repeat('c', 15)}, 368},
         // The cut still measures against the indented width while the word
         // stands on the first line.
-        {"a word after the indented first line", 2, 80, repeat('a', 41) + " " + repeat('b', 50),
+        {"a word after the indented first line", REGION_DESCRIPTION, 80,
+         repeat('a', 41) + " " + repeat('b', 50),
          {repeat('a', 41), repeat('b', 40)}, 320},
-        {"a word is cut to the indented width", 2, 80, repeat('a', 45), {repeat('a', 41)}, 408},
-        {"120 characters at the start of a conversation text", 3, 0, repeat('W', 120),
-         {repeat('W', 99)}, 792},
-        {"120 characters after a blank", 3, 0, "x " + repeat('W', 120), {"x", repeat('W', 98)}, 784},
-        {"conversation lines scroll in at the bottom", 3, 0, "first\\second", {"first", "second"}, 48},
-        {"an indented conversation text", 3, 16, "ab", {"ab"}, 32},
+        {"a word is cut to the indented width", REGION_DESCRIPTION, 80,
+         repeat('a', 45), {repeat('a', 41)}, 408},
+        {"120 characters at the start of a conversation text", REGION_CONVERSATION, 0,
+         repeat('W', 120), {repeat('W', 99)}, 792},
+        {"120 characters after a blank", REGION_CONVERSATION, 0,
+         "x " + repeat('W', 120), {"x", repeat('W', 98)}, 784},
+        {"conversation lines scroll in at the bottom", REGION_CONVERSATION, 0,
+         "first\\second", {"first", "second"}, 48},
+        {"an indented conversation text", REGION_CONVERSATION, 16, "ab", {"ab"}, 32},
     };
     for (const WrapCase& c : cases) {
         SCOPED_TRACE(c.what);
         draw_frame();
         line_offset = 0;
         output_region = c.region;
-        output_flags = c.region == 3 ? DRAW_CONVERSATION : 0;
+        output_flags = c.region == REGION_CONVERSATION ? DRAW_CONVERSATION : 0;
         int result = text_out_at(c.text.c_str(), c.indent);
         EXPECT_EQ(result, c.result);
         const text_rect* r = region_text_rect(c.region);
         int n = int(c.lines.size());
         for (int i = 0; i < n; ++i) {
             int x = r->x1 + (i == 0 ? c.indent : 0);
-            int y = c.region == 3 ? BOTTOM_Y - 16 * (n - 1 - i) : r->y1 + 16 * i;
+            int y = c.region == REGION_CONVERSATION ? BOTTOM_Y - 16 * (n - 1 - i) : r->y1 + 16 * i;
             EXPECT_EQ(text_at(x, y), c.lines[size_t(i)]) << "line " << i;
         }
         // Nothing beyond the expected lines.
-        int beyond = c.region == 3 ? BOTTOM_Y - 16 * n : r->y1 + 16 * n;
+        int beyond = c.region == REGION_CONVERSATION ? BOTTOM_Y - 16 * n : r->y1 + 16 * n;
         EXPECT_EQ(text_at(r->x1, beyond), "");
-        if (c.region == 2) {
+        if (c.region == REGION_DESCRIPTION) {
             EXPECT_EQ(line_offset, 16 * n);
         }
     }
@@ -200,10 +208,10 @@ TEST_F(WordWrap, ScrollAndClearedBandsCoverExactlyTheirRectangles) {
         int region, offset, flags, indent;
         int top;  // first cleared row, or -1 when nothing is cleared
     } bands[] = {
-        {"bottom line", 3, 0, DRAW_CLEAR_LINE | DRAW_BOTTOM_LINE, 16, 580},
-        {"top-down line", 2, 32, DRAW_CLEAR_LINE, 8, 36},
-        {"last top-down line", 2, 296, DRAW_CLEAR_LINE, 0, 300},
-        {"a line at the bottom edge is not drawn", 2, 312, DRAW_CLEAR_LINE, 0, -1},
+        {"bottom line", REGION_CONVERSATION, 0, DRAW_CLEAR_LINE | DRAW_BOTTOM_LINE, 16, 580},
+        {"top-down line", REGION_DESCRIPTION, 32, DRAW_CLEAR_LINE, 8, 36},
+        {"last top-down line", REGION_DESCRIPTION, 296, DRAW_CLEAR_LINE, 0, 300},
+        {"a line at the bottom edge is not drawn", REGION_DESCRIPTION, 312, DRAW_CLEAR_LINE, 0, -1},
     };
     for (const Band& b : bands) {
         SCOPED_TRACE(b.what);

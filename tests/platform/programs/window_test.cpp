@@ -1,6 +1,6 @@
 // The real SDL window on a virtual X server: what it shows is the framebuffer,
-// pixel for pixel, and typed keys arrive as their key codes. Skipped where
-// Xvfb is not installed.
+// pixel for pixel, and typed keys arrive as their key codes. Xvfb, xdotool
+// and xwd come with scripts/setup.sh; without them these tests fail.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -144,9 +144,10 @@ protected:
     }
 
     void SetUp() override {
-        if (!installed("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+        ASSERT_TRUE(installed("Xvfb")) << "Xvfb is not installed (scripts/setup.sh installs xvfb)";
         ASSERT_FALSE(display.empty()) << "Xvfb did not start";
-        ASSERT_TRUE(installed("xdotool") && installed("xwd")) << "xdotool and xwd are needed";
+        ASSERT_TRUE(installed("xdotool") && installed("xwd"))
+            << "xdotool and xwd are not installed (scripts/setup.sh installs xdotool and x11-apps)";
         std::filesystem::create_directories(QUV_SCRATCH);
     }
 

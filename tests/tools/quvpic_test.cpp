@@ -2,18 +2,17 @@
 // must be read by the player's own picture reader with the expected pixels.
 #include <gtest/gtest.h>
 #include <png.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "screen/screen.h"
+#include "support/run_program.h"
 
 namespace {
 
@@ -23,29 +22,10 @@ const fs::path folder = QUV_SCRATCH;
 
 gfx_color screen_at(int x, int y) { return gfx_screen_pixels()[y * SCREEN_WIDTH + x]; }
 
-struct run_result {
-    int status;
-    std::string errors;
-    std::string output;
-};
-
-std::string file_bytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+// Runs quvpic in the scratch folder with the arguments as they are.
+program_run quvpic(const std::vector<std::string>& arguments) {
+    return run_program(QUVPIC_BINARY, folder, arguments);
 }
-
-// Runs quvpic with the arguments (already quoted where needed).
-run_result quvpic(const std::string& arguments) {
-    fs::path out = folder / "stdout.txt", err = folder / "stderr.txt";
-    std::string command = std::string("'") + QUVPIC_BINARY + "' " + arguments + " >'" +
-                          out.string() + "' 2>'" + err.string() + "'";
-    int raw = std::system(command.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, file_bytes(err), file_bytes(out)};
-}
-
-std::string quoted(const fs::path& p) { return "'" + p.string() + "'"; }
 
 void write_rgb(const fs::path& path, int width, int height, const std::vector<unsigned char>& rgb) {
     png_image image;
@@ -117,9 +97,10 @@ TEST_F(Quvpic, TrueColourPicturePlainAndScrambled) {
     for (bool scramble : {false, true}) {
         SCOPED_TRACE(scramble);
         fs::path out = folder / (scramble ? "scrambled.png" : "plain.png");
-        run_result r = quvpic(std::string(scramble ? "--scramble " : "") + quoted(folder / "in.png") +
-                              " " + quoted(out));
-        ASSERT_EQ(r.status, 0) << r.errors;
+        std::vector<std::string> arguments = {(folder / "in.png").string(), out.string()};
+        if (scramble) arguments.insert(arguments.begin(), "--scramble");
+        program_run r = quvpic(arguments);
+        ASSERT_EQ(r.status, 0) << r.err;
         gfx_clear_screen(0x123456);
         ASSERT_EQ(load_picture(out.c_str(), 0, 0), 0);
         EXPECT_STREQ(picture_problem(), "");
@@ -151,8 +132,8 @@ TEST_F(Quvpic, FewColoursBecomeASmallPalettePicture) {
             rgb.insert(rgb.end(), {(unsigned char)(on ? 240 : 10), 20, (unsigned char)(on ? 30 : 200)});
         }
     write_rgb(folder / "in.png", 384, 256, rgb);
-    ASSERT_EQ(quvpic(quoted(folder / "in.png") + " " + quoted(folder / "out.png")).status, 0);
-    std::string png = file_bytes(folder / "out.png");
+    ASSERT_EQ(quvpic({(folder / "in.png").string(), (folder / "out.png").string()}).status, 0);
+    std::string png = read_text(folder / "out.png");
     ASSERT_GT(png.size(), 26u);
     EXPECT_EQ(png[24], 1) << "bit depth";
     EXPECT_EQ(png[25], 3) << "colour type";
@@ -164,8 +145,8 @@ TEST_F(Quvpic, FewColoursBecomeASmallPalettePicture) {
 
 TEST_F(Quvpic, AnyPngIsResizedAndItsTransparencyFlattenedOntoBlack) {
     write_interlaced_rgba16(folder / "in.png", 200, 100);
-    run_result r = quvpic(quoted(folder / "in.png") + " " + quoted(folder / "out.png"));
-    ASSERT_EQ(r.status, 0) << r.errors;
+    program_run r = quvpic({(folder / "in.png").string(), (folder / "out.png").string()});
+    ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(load_picture((folder / "out.png").c_str(), 0, 0), 0);
     EXPECT_EQ(screen_at(10, 10), gfx_alloc_color(255, 0, 0));
     EXPECT_EQ(screen_at(180, 250), gfx_alloc_color(255, 0, 0));
@@ -176,31 +157,29 @@ TEST_F(Quvpic, AnyPngIsResizedAndItsTransparencyFlattenedOntoBlack) {
 TEST_F(Quvpic, UsageAndErrors) {
     struct error_case {
         const char* name;
-        std::string arguments;
+        std::vector<std::string> arguments;
         int status;
         const char* message;
     };
     std::ofstream(folder / "text.png") << "not a picture";
     error_case cases[] = {
-        {"no file names", "", 2, "Usage: quvpic"},
-        {"one file name", quoted(folder / "a.png"), 2, "an input and an output file are needed"},
-        {"three file names", "a b c", 2, "too many file names"},
-        {"unknown option", "--fast a b", 2, "unknown option --fast"},
-        {"missing input", quoted(folder / "none.png") + " " + quoted(folder / "out.png"), 1,
-         "cannot read"},
-        {"not a PNG", quoted(folder / "text.png") + " " + quoted(folder / "out.png"), 1,
-         "cannot read"},
+        {"no file names", {}, 2, "Usage: quvpic"},
+        {"one file name", {"a.png"}, 2, "an input and an output file are needed"},
+        {"three file names", {"a", "b", "c"}, 2, "too many file names"},
+        {"unknown option", {"--fast", "a", "b"}, 2, "unknown option --fast"},
+        {"missing input", {"none.png", "out.png"}, 1, "cannot read"},
+        {"not a PNG", {"text.png", "out.png"}, 1, "cannot read"},
     };
     for (const error_case& c : cases) {
         SCOPED_TRACE(c.name);
-        run_result r = quvpic(c.arguments);
+        program_run r = quvpic(c.arguments);
         EXPECT_EQ(r.status, c.status);
-        EXPECT_NE(r.errors.find(c.message), std::string::npos) << r.errors;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         EXPECT_FALSE(fs::exists(folder / "out.png"));
     }
-    run_result help = quvpic("--help");
+    program_run help = quvpic({"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.output.find("--scramble"), std::string::npos);
+    EXPECT_NE(help.out.find("--scramble"), std::string::npos);
 }
 
 TEST(DemoPictures, AllLoadAndTheHallIsScrambled) {
@@ -210,7 +189,7 @@ TEST(DemoPictures, AllLoadAndTheHallIsScrambled) {
         picture_display = 1;
         EXPECT_EQ(load_picture(path.c_str(), 0, 0), 0);
         EXPECT_STREQ(picture_problem(), "");
-        bool marked = file_bytes(path).find("SrMBquv?") != std::string::npos;
+        bool marked = read_text(path).find("SrMBquv?") != std::string::npos;
         EXPECT_EQ(marked, std::string(name) == "hall.png");
     }
 }
