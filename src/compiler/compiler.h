@@ -7,6 +7,20 @@
 
 #include "../database/database.h"
 
+// What a line handler answers; the reader reports a positive code n as
+// warning n and a negative code -n as error n.
+constexpr int LINE_ACCEPTED = 0;
+constexpr int WARNING_REFUSED = 1;        // the line is refused: a number out of range, no "#", no known key
+constexpr int WARNING_FIELD_MISSING = 2;  // a required field or word is missing (the fields before it stay)
+constexpr int ERROR_REFUSED = -1;         // a full table; a "[" line that is no section header
+constexpr int ERROR_POOL_FULL = -2;       // the string pool cannot hold the text
+constexpr int ERROR_NO_INCLUDE = -3;      // an include file cannot be read
+
+// What read_source answers for a whole file.
+constexpr int SOURCE_CLEAN = 0;
+constexpr int SOURCE_WARNINGS = 1;  // warnings but no errors
+constexpr int SOURCE_ERRORS = -1;
+
 constexpr int EVENTS_TABLE = 0;
 constexpr int ACTIONS_TABLE = 1;
 

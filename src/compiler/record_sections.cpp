@@ -28,67 +28,67 @@ int definition_number(char* line, char** cursor) {
 }
 
 // A text line: the first after a definition becomes the record's text, later
-// ones are joined to the text stored last. -2 when the pool is full.
+// ones are joined to the text stored last. ERROR_POOL_FULL when the pool is full.
 int add_text_line(continuation& state, char* line, text_ref* text) {
     if (!state.text_started) {
         text_ref stored = pool_append(line, 0);
-        if (!stored) return -2;
+        if (!stored) return ERROR_POOL_FULL;
         *text = stored;
     } else if (!pool_append(line, 1)) {
-        return -2;
+        return ERROR_POOL_FULL;
     }
     state.text_started = true;
-    return 0;
+    return LINE_ACCEPTED;
 }
 
-// Stores a required text field: 2 when the field is missing, -2 when the
-// pool is full.
+// Stores a required text field: WARNING_FIELD_MISSING when the field is
+// missing, ERROR_POOL_FULL when the pool is full.
 int store_field(const char* field, text_ref* text) {
-    if (!field) return 2;
+    if (!field) return WARNING_FIELD_MISSING;
     text_ref stored = pool_append(field, 0);
-    if (!stored) return -2;
+    if (!stored) return ERROR_POOL_FULL;
     *text = stored;
-    return 0;
+    return LINE_ACCEPTED;
 }
 
 int show_definition(char* line) {
     char* cursor = nullptr;
     int number = definition_number(line, &cursor);
-    if (number < 1 || number > 32767) {
+    if (number < 1 || number > HIGHEST_SHOW_LIMIT) {
         show_state.current = show_state.none;
-        return 1;
+        return WARNING_REFUSED;
     }
     show_state.current = number;
     grow_table(db.shows, number);
     show_record& show = db.shows[size_t(number)];
     if (int code = store_field(next_field(&cursor, ','), &show.picture)) return code;
     show_state.text_started = false;
-    return 0;
+    return LINE_ACCEPTED;
 }
 
 // "#n,name,picture,flags,e1,...,e10": the fields before a missing one stay
-// stored (code 2); an empty picture leaves the picture as it was.
+// stored (WARNING_FIELD_MISSING); an empty picture leaves the picture as it was.
 int location_definition(char* line) {
     char* cursor = nullptr;
     int number = definition_number(line, &cursor);
-    if (number < 0 || number > 32766) {
+    if (number < 0 || number > HIGHEST_LOCATION_LIMIT) {
         location_state.current = location_state.none;
-        return 1;
+        return WARNING_REFUSED;
     }
     location_state.current = number;
     grow_table(db.locations, number);
     location_record& location = db.locations[size_t(number)];
     if (int code = store_field(next_field(&cursor, ','), &location.name)) return code;
     const char* picture = next_field(&cursor, ',');
-    if (!picture) return 2;
-    if (picture[0] && store_field(picture, &location.picture)) return -2;
+    if (!picture) return WARNING_FIELD_MISSING;
+    if (picture[0] && store_field(picture, &location.picture)) return ERROR_POOL_FULL;
     const char* flags = next_field(&cursor, ',');
-    if (!flags) return 2;
+    if (!flags) return WARNING_FIELD_MISSING;
     location.flags = int16_t(read_atoi(flags));
     for (int k = 0; k < DIRECTION_COUNT && cursor; ++k)
         location.exits[k] = int16_t(read_atoi(next_field(&cursor, ',')));
     location_state.text_started = false;
-    return 0;
+    return LINE_ACCEPTED;
 }
 
 // "#n,name,location,flags[,noun]": the noun is a number or a noun word
@@ -96,19 +96,19 @@ int location_definition(char* line) {
 int object_definition(char* line) {
     char* cursor = nullptr;
     int number = definition_number(line, &cursor);
-    if (number < 1 || number > 32766) {
+    if (number < 1 || number > HIGHEST_OBJECT_LIMIT) {
         object_state.current = object_state.none;
-        return 1;
+        return WARNING_REFUSED;
     }
     object_state.current = number;
     grow_table(db.objects, number);
     object_record& object = db.objects[size_t(number)];
     if (int code = store_field(next_field(&cursor, ','), &object.name)) return code;
     const char* position = next_field(&cursor, ',');
-    if (!position) return 2;
+    if (!position) return WARNING_FIELD_MISSING;
     object.initial_location = int16_t(read_atoi(position));
     const char* flags = next_field(&cursor, ',');
-    if (!flags) return 2;
+    if (!flags) return WARNING_FIELD_MISSING;
     object.flags = int16_t(read_atoi(flags));
     const char* noun = next_field(&cursor, ',');
     if (noun) {
@@ -118,7 +118,7 @@ int object_definition(char* line) {
         object.noun = int16_t(number);
     }
     object_state.text_started = false;
-    return 0;
+    return LINE_ACCEPTED;
 }
 
 // The record text lines go to: none when there is no current record, or when
@@ -136,21 +136,21 @@ T* current_record(const continuation& state, std::vector<T>& table) {
 int parse_show_line(char* line) {
     if (line[0] == '#') return show_definition(line);
     show_record* show = current_record(show_state, db.shows);
-    return show ? add_text_line(show_state, line, &show->text) : 1;
+    return show ? add_text_line(show_state, line, &show->text) : WARNING_REFUSED;
 }
 
 // A location definition; other lines are the current location's description.
 int parse_location_line(char* line) {
     if (line[0] == '#') return location_definition(line);
     location_record* location = current_record(location_state, db.locations);
-    return location ? add_text_line(location_state, line, &location->description) : 1;
+    return location ? add_text_line(location_state, line, &location->description) : WARNING_REFUSED;
 }
 
 // An object definition; other lines are the current object's examine text.
 int parse_object_line(char* line) {
     if (line[0] == '#') return object_definition(line);
     object_record* object = current_record(object_state, db.objects);
-    return object ? add_text_line(object_state, line, &object->examine_text) : 1;
+    return object ? add_text_line(object_state, line, &object->examine_text) : WARNING_REFUSED;
 }
 
 void reset_section_parsers() {

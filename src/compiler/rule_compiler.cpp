@@ -139,9 +139,9 @@ int compile_rule_line(const char* text, int table) {
 
 int append_block_record(char kind, int table) {
     std::vector<statement_record>* records = rule_table(table);
-    if (!records) return -1;
-    if (!is_block_kind(kind)) return -1;
-    return append_record(*records, kind) ? 0 : -1;
+    if (!records) return ERROR_REFUSED;
+    if (!is_block_kind(kind)) return ERROR_REFUSED;
+    return append_record(*records, kind) ? LINE_ACCEPTED : ERROR_REFUSED;
 }
 
 // Compiles the words into a new record. A "not" negates the next keyword or
@@ -150,13 +150,13 @@ int append_block_record(char kind, int table) {
 // beyond the sixteenth opcode are dropped with everything that belongs to them.
 int compile_statement(const char* text, char kind, int table) {
     std::vector<std::string> words = split_words(text ? text : "");
-    if (words.empty()) return 2;
+    if (words.empty()) return WARNING_FIELD_MISSING;
     keyword_table keywords = keywords_of_kind(kind);
-    if (keywords.count == 0) return -1;
+    if (keywords.count == 0) return ERROR_REFUSED;
     std::vector<statement_record>* records = rule_table(table);
-    if (!records) return -1;
+    if (!records) return ERROR_REFUSED;
     statement_record* appended = append_record(*records, kind);
-    if (!appended) return -1;
+    if (!appended) return ERROR_REFUSED;
     statement_record& record = *appended;
 
     int sign = 1;
@@ -194,5 +194,5 @@ int compile_statement(const char* text, char kind, int table) {
         }
         sign = 1;
     }
-    return 0;
+    return LINE_ACCEPTED;
 }

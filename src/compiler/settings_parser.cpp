@@ -5,82 +5,105 @@
 
 namespace {
 
-// A text setting holds the first size-1 characters of the value, zero padded,
-// so the field is always terminated.
-void set_text(char* field, int size, const char* value) {
+enum setting_kind {
+    SET_TEXT,     // the first size-1 characters of the value, zero padded
+    SET_NONZERO,  // a number; 0, or no number at all, is refused
+    SET_LETTERS,  // the yes and the no letter, the value's first two characters
+    SET_SWITCH,   // "0" or "n" off, "1" or "y" on, exactly these characters
+    SET_COLOUR,   // a colour index 0..15
+    SET_CHARSET,  // the reader's translation: on for a lower-case "w"
+};
+
+struct system_key {
+    const char* key;  // with its "=", tried as a prefix of the line, case ignored
+    setting_kind kind;
+    void* field;      // char[size] for SET_TEXT, int16_t for the numbers, else unused
+    int size;         // SET_TEXT: the field's size, terminator included
+};
+
+// Tried in this order; the first key the line starts with decides.
+const system_key SYSTEM_KEYS[] = {
+    {"Title=", SET_TEXT, db.Title, int(sizeof db.Title)},
+    {"StartLocation=", SET_NONZERO, &db.StartLocation, 0},
+    {"MaxItems=", SET_NONZERO, &db.MaxItems, 0},
+    {"Boolean=", SET_LETTERS, nullptr, 0},
+    {"Prompt=", SET_TEXT, db.Prompt, int(sizeof db.Prompt)},
+    {"ShowExits=", SET_SWITCH, &db.ShowExits, 0},
+    {"ImagePath=", SET_TEXT, db.ImagePath, int(sizeof db.ImagePath)},
+    {"StatusLine=", SET_TEXT, db.StatusLine, int(sizeof db.StatusLine)},
+    {"BgColor=", SET_COLOUR, &db.BgColor, 0},
+    {"FgColor=", SET_COLOUR, &db.FgColor, 0},
+    {"CharSet=", SET_CHARSET, nullptr, 0},
+};
+
+// A text setting always holds exactly what was given last, even an empty
+// value, and its field always ends in a terminator.
+int set_text(char* field, int size, const char* value) {
     copy_word(field, value, size - 1);
     field[size - 1] = 0;
+    return LINE_ACCEPTED;
 }
 
-// StartLocation and MaxItems: 0, or no number at all, is refused.
 int set_nonzero(int16_t* setting, const char* value) {
     int number = read_atoi(value);
-    if (number == 0) return 1;
+    if (number == 0) return WARNING_REFUSED;
     *setting = int16_t(number);
-    return 0;
+    return LINE_ACCEPTED;
+}
+
+int set_letters(const char* value) {
+    if (value[0] == 0 || value[1] == 0) return WARNING_REFUSED;
+    db.yes_letter = value[0];
+    db.no_letter = value[1];
+    return LINE_ACCEPTED;
+}
+
+int set_switch(int16_t* setting, const char* value) {
+    if (value[0] == '0' || value[0] == 'n') {
+        *setting = 0;
+    } else if (value[0] == '1' || value[0] == 'y') {
+        *setting = 1;
+    } else {
+        return WARNING_REFUSED;
+    }
+    return LINE_ACCEPTED;
 }
 
 int set_colour(int16_t* setting, const char* value) {
     int number = read_atoi(value);
-    if (number < 0 || number > 15) return 1;
+    if (number < 0 || number > 15) return WARNING_REFUSED;
     *setting = int16_t(number);
-    return 0;
+    return LINE_ACCEPTED;
 }
 
-// The key is tried as a prefix of the line; on a match *value is what follows
-// the "=", to the end of the line.
-bool key_is(const char* line, const char* key, const char** value) {
-    int length = int(std::strlen(key));
-    if (compare_nocase_n(line, key, length) != 0) return false;
-    *value = line + length;
-    return true;
+int set_charset(int* translation, const char* value) {
+    if (translation) *translation = value[0] == 'w' ? 1 : 0;
+    return LINE_ACCEPTED;
+}
+
+// Applies the value (what follows the key's "=", to the end of the line).
+int apply_setting(const system_key& k, const char* value, int* translation) {
+    int16_t* number = static_cast<int16_t*>(k.field);
+    switch (k.kind) {
+    case SET_TEXT: return set_text(static_cast<char*>(k.field), k.size, value);
+    case SET_NONZERO: return set_nonzero(number, value);
+    case SET_LETTERS: return set_letters(value);
+    case SET_SWITCH: return set_switch(number, value);
+    case SET_COLOUR: return set_colour(number, value);
+    case SET_CHARSET: return set_charset(translation, value);
+    }
+    return WARNING_REFUSED;
 }
 
 }  // namespace
 
 // Sets one setting from its line. "CharSet=" switches the reader's
-// translation for the rest of the current file. 0 accepted, 1 refused.
+// translation for the rest of the current file. LINE_ACCEPTED, or
+// WARNING_REFUSED for a value the setting refuses or a line with no known key.
 int parse_system_line(char* line, int* translation) {
-    const char* value = nullptr;
-    if (key_is(line, "Title=", &value)) {
-        set_text(db.Title, sizeof db.Title, value);
-        return 0;
+    for (const system_key& k : SYSTEM_KEYS) {
+        int length = int(std::strlen(k.key));
+        if (compare_nocase_n(line, k.key, length) == 0) return apply_setting(k, line + length, translation);
     }
-    if (key_is(line, "StartLocation=", &value)) return set_nonzero(&db.StartLocation, value);
-    if (key_is(line, "MaxItems=", &value)) return set_nonzero(&db.MaxItems, value);
-    if (key_is(line, "Boolean=", &value)) {
-        if (value[0] == 0 || value[1] == 0) return 1;
-        db.yes_letter = value[0];
-        db.no_letter = value[1];
-        return 0;
-    }
-    if (key_is(line, "Prompt=", &value)) {
-        set_text(db.Prompt, sizeof db.Prompt, value);
-        return 0;
-    }
-    if (key_is(line, "ShowExits=", &value)) {
-        if (value[0] == '0' || value[0] == 'n') {
-            db.ShowExits = 0;
-        } else if (value[0] == '1' || value[0] == 'y') {
-            db.ShowExits = 1;
-        } else {
-            return 1;
-        }
-        return 0;
-    }
-    if (key_is(line, "ImagePath=", &value)) {
-        set_text(db.ImagePath, sizeof db.ImagePath, value);
-        return 0;
-    }
-    if (key_is(line, "StatusLine=", &value)) {
-        set_text(db.StatusLine, sizeof db.StatusLine, value);
-        return 0;
-    }
-    if (key_is(line, "BgColor=", &value)) return set_colour(&db.BgColor, value);
-    if (key_is(line, "FgColor=", &value)) return set_colour(&db.FgColor, value);
-    if (key_is(line, "CharSet=", &value)) {
-        if (translation) *translation = value[0] == 'w' ? 1 : 0;
-        return 0;
-    }
-    return 1;
+    return WARNING_REFUSED;
 }

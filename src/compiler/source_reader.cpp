@@ -126,13 +126,13 @@ int parse_section_line(source_section section, char* line, int* translation) {
         case SECTION_VERBS: return parse_vocabulary_line(work, 0);
         case SECTION_NOUNS: return parse_vocabulary_line(work, 1);
         case SECTION_VARS: return parse_variables_line(work);
-        default: return 1;  // a line before the first header
+        default: return WARNING_REFUSED;  // a line before the first header
     }
 }
 
 int merge_result(int result, int code) {
-    if (code < 0) return -1;
-    if (code > 0 && result != -1) return 1;
+    if (code < 0) return SOURCE_ERRORS;
+    if (code > 0 && result != SOURCE_ERRORS) return SOURCE_WARNINGS;
     return result;
 }
 
@@ -150,14 +150,14 @@ bool is_regular_file(const char* name) {
 // file; the parsers' continuation state is theirs and carries on. A physical
 // line longer than SOURCE_LINE_PIECE arrives in pieces, each counted as a line.
 int read_source(FILE* file, const char* name) {
-    if (!file) return -1;
+    if (!file) return SOURCE_ERRORS;
     if (reads_active == 0) includes_opened = 0;
     ++reads_active;
     source_section section = SECTION_NONE;
     int translation = 0;
     bool decoding = false;
     int line_number = 0;
-    int result = 0;
+    int result = SOURCE_CLEAN;
     char line[SOURCE_LINE_BUFFER];
 
     while (std::fgets(line, SOURCE_LINE_PIECE + 1, file)) {
@@ -184,7 +184,7 @@ int read_source(FILE* file, const char* name) {
             section = opened;
             continue;
         }
-        int code = line[0] == '[' ? -1 : parse_section_line(section, line, &translation);
+        int code = line[0] == '[' ? ERROR_REFUSED : parse_section_line(section, line, &translation);
         report_diagnostic(line, code, line_number, name);
         result = merge_result(result, code);
     }
@@ -200,10 +200,10 @@ int read_source(FILE* file, const char* name) {
 // 2^depth readings).
 int include_source(const char* name) {
     if (reads_active == 0) includes_opened = 0;
-    if (include_depth >= MAX_INCLUDE_DEPTH || includes_opened >= MAX_INCLUDE_FILES) return -3;
-    if (!is_regular_file(name)) return -3;
+    if (include_depth >= MAX_INCLUDE_DEPTH || includes_opened >= MAX_INCLUDE_FILES) return ERROR_NO_INCLUDE;
+    if (!is_regular_file(name)) return ERROR_NO_INCLUDE;
     FILE* file = std::fopen(name, "r");
-    if (!file) return -3;
+    if (!file) return ERROR_NO_INCLUDE;
     ++includes_opened;
     ++include_depth;
     int result = read_source(file, name);

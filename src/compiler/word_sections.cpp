@@ -13,20 +13,20 @@ constexpr char VARIABLE_PLACEHOLDER[] = "^foobar^";
 // error (-1); the words added before it stay.
 int parse_vocabulary_line(char* line, int nouns) {
     std::vector<vocabulary_entry>& table = nouns ? db.nouns : db.verbs;
-    if (line[0] != '#') return 1;
+    if (line[0] != '#') return WARNING_REFUSED;
     char* cursor = line + 1;
     int number = read_atoi(next_field(&cursor, ','));
-    if (number < 1 || number > 32766) return 1;
-    if (!cursor) return 2;
+    if (number < 1 || number > HIGHEST_WORD_NUMBER) return WARNING_REFUSED;
+    if (!cursor) return WARNING_FIELD_MISSING;
     while (cursor) {
         const char* word = next_field(&cursor, ',');
-        if (table.size() >= size_t(LIST_TABLE_LIMIT)) return -1;
+        if (table.size() >= size_t(LIST_TABLE_LIMIT)) return ERROR_REFUSED;
         vocabulary_entry entry;
         copy_word(entry.word, word, sizeof entry.word);
         entry.number = int16_t(number);
         table.push_back(entry);
     }
-    return 0;
+    return LINE_ACCEPTED;
 }
 
 // Every line, whatever it begins with, lists variable names separated by ",".
@@ -46,5 +46,5 @@ int parse_variables_line(char* line) {
         copy_word(variable.name, name, sizeof variable.name);
         db.variables.push_back(variable);
     }
-    return 0;
+    return LINE_ACCEPTED;
 }

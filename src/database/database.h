@@ -25,8 +25,40 @@ constexpr uint32_t POOL_SIZE = 262144;   // the one arena every text lives in
 constexpr int DIRECTION_COUNT = 10;      // directions 1..10
 constexpr int SYSMSG_SLOTS = 32;         // system message slots 0..31 (1..31 usable)
 constexpr int LIST_TABLE_LIMIT = 32767;  // most entries a list table may hold
+
+// Highest numbers the numbered tables may reach (-1 is an empty table), and
+// the highest number a verb or noun may carry.
+constexpr int HIGHEST_LOCATION_LIMIT = 32766;  // locations 0..32766
+constexpr int HIGHEST_OBJECT_LIMIT = 32766;    // objects 1..32766
+constexpr int HIGHEST_MESSAGE_LIMIT = 32766;   // messages 1..32766
+constexpr int HIGHEST_SHOW_LIMIT = 32767;      // shows 1..32767
+constexpr int HIGHEST_WORD_NUMBER = 32766;     // verbs and nouns 1..32766
 constexpr int OPCODE_SLOTS = 16;         // opcodes in one statement record
 constexpr char OPCODE_UNUSED = ' ';      // an opcode slot that holds nothing
+
+// System message slots the program itself shows; a game's rules may show
+// any slot, and the slots not named here are the game's own.
+constexpr int SYSMSG_NOT_UNDERSTOOD = 1;   // neither a rule nor a built-in verb took the command
+constexpr int SYSMSG_NOT_HERE = 2;         // objects with the noun exist, none where the verb needs it
+constexpr int SYSMSG_CANNOT = 3;           // the object lacks the flag, or is not carried / worn
+constexpr int SYSMSG_HANDS_FULL = 4;       // carried_count has reached MaxItems
+constexpr int SYSMSG_NO_EXIT = 5;          // no exit in that direction
+constexpr int SYSMSG_NO_EXAMINE_TEXT = 7;  // the object has no examine text
+constexpr int SYSMSG_NOT_QUITE = 8;        // a rule knew the verb and noun, its other conditions failed
+constexpr int SYSMSG_VERB_18 = 9;          // built-in verb 18
+constexpr int SYSMSG_DONE = 10;            // a movement or object verb succeeded
+constexpr int SYSMSG_OBJECTS_HERE = 11;    // opens the list of objects at the location
+constexpr int SYSMSG_INVENTORY = 12;       // opens the inventory
+constexpr int SYSMSG_WORN = 13;            // follows the name of each worn object
+constexpr int SYSMSG_NOTHING_CARRIED = 14; // ends an empty inventory
+constexpr int SYSMSG_EXITS = 19;           // opens the list of exits
+constexpr int SYSMSG_SAVE_SLOT = 21;       // which slot to save to
+constexpr int SYSMSG_RESTORE_SLOT = 22;    // which slot to restore from
+constexpr int SYSMSG_RESTORE_AT_START = 23; // restore a saved game? (start of each game)
+constexpr int SYSMSG_REALLY_QUIT = 24;     // really quit?
+constexpr int SYSMSG_SAVE_FIRST = 25;      // save first?
+constexpr int SYSMSG_PLAY_AGAIN = 26;      // play again? (after a game has ended)
+constexpr int SYSMSG_FILE_PROBLEM = 29;    // a saved game cannot be written, opened or used
 
 // Object flag bits.
 constexpr int16_t OBJ_TAKEABLE = 1;
@@ -200,6 +232,14 @@ int is_dark(int location);  // 1 dark, 0 lit (a location outside the table is li
 int16_t uncount_object(int object);
 int16_t count_object(int object);
 int16_t recount_carried();
+
+// ---------------------------------------------------------------- whole files
+
+// Makes `data` the whole content of the file `target`, through a temporary
+// file created exclusively beside it (never through a link, never over a file
+// that is there) and renamed over it. 0 written; -1 with errno saying why, the
+// target as it was and no temporary file left behind.
+int write_whole_file(const char* target, const void* data, size_t size);
 
 // ---------------------------------------------------------------- compiled game file
 

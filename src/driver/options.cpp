@@ -28,7 +28,10 @@ constexpr option_entry OPTIONS[] = {
     {"--binary", 'b', SET_MODE, RUN_COMPILED_ONLY, "Force binary file"},
 };
 
-constexpr const char* VERSION_TEXT = "Q.U.V. 2.4.0";
+// QUV_VERSION (major.minor.patch) and QUV_RELEASE (major.minor) come from the
+// project's version in the build.
+constexpr const char* VERSION_TEXT = "Q.U.V. " QUV_VERSION;
+constexpr const char* HELP_TITLE = "Q.U.V., Quovander, v. " QUV_RELEASE;
 
 // Does what one option says; OPTION_STOP once help or version was shown.
 int apply(const option_entry& option) {
@@ -71,7 +74,7 @@ int parse_option(const char* argument) {
 }
 
 void print_help() {
-    std::printf("Q.U.V., Quovander, v. 2.4\n");
+    std::printf("%s\n", HELP_TITLE);
     std::printf("Graphic version\n");
     bool first = true;
     for (const option_entry& option : OPTIONS) {

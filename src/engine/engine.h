@@ -18,6 +18,14 @@ constexpr int RESULT_CONTINUE = 2;
 constexpr int RESULT_BREAK = 3;
 constexpr int RESULT_QUIT = -1;
 
+// What the built-in verbs answer besides RESULT_QUIT; run_actions passes it on.
+constexpr int BUILTIN_UNKNOWN = 0;      // no built-in meaning
+constexpr int BUILTIN_HANDLED = 1;
+constexpr int BUILTIN_SKIP_EVENTS = 2;  // handled; the next turn pass of the events is skipped
+
+// What run_events answers besides its truth value (1 or 0).
+constexpr int EVENTS_QUIT = -1;  // an action line quit
+
 // ---------------------------------------------------------------- random numbers
 
 // One small generator of our own, so a seed gives the same game everywhere.

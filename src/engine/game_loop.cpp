@@ -8,19 +8,17 @@ char game_name[256] = {};
 
 namespace {
 
-constexpr int MSG_RESTORE_AT_START = 23;
-constexpr int MSG_PLAY_AGAIN = 26;
 constexpr int COMMAND_LIMIT = 127;
 
 // Turns until the game is over: a quit from the turn pass of the events or
 // from the actions pass. The turn pass is skipped on the first turn, after an
-// empty line or a debug query, and after a command whose result was 2 (save,
-// restore, a declined quit), so that those never cost the player a turn.
+// empty line or a debug query, and after a command the built-in verbs
+// answered with BUILTIN_SKIP_EVENTS (save, restore, a declined quit), so that those never cost the player a turn.
 void play_turns() {
     bool skip_events = true;
     char line[COMMAND_LIMIT + 1];
     for (;;) {
-        if (!skip_events && run_events(0) == RESULT_QUIT) return;
+        if (!skip_events && run_events(0) == EVENTS_QUIT) return;
         show_location(db.player_location, 1);
         line[0] = 0;
         read_command(line, COMMAND_LIMIT);
@@ -37,7 +35,7 @@ void play_turns() {
         parse_command(line, &command);
         int result = run_actions(command.verb, command.noun1, command.noun2, command.noun3);
         if (result == RESULT_QUIT) return;
-        skip_events = result == 2;
+        skip_events = result == BUILTIN_SKIP_EVENTS;
     }
 }
 
@@ -52,7 +50,7 @@ int play_games() {
         start_game();
         history_reset();
         play_turns();
-    } while (ask_yes_no(pool_text(db.system_messages[MSG_PLAY_AGAIN])));
+    } while (ask_yes_no(pool_text(db.system_messages[SYSMSG_PLAY_AGAIN])));
     end_screen();
     return 0;
 }
@@ -75,6 +73,6 @@ void reset_run_state() {
 int start_game() {
     reset_run_state();
     run_events(1);
-    if (ask_yes_no(pool_text(db.system_messages[MSG_RESTORE_AT_START]))) restore_game();
+    if (ask_yes_no(pool_text(db.system_messages[SYSMSG_RESTORE_AT_START]))) restore_game();
     return 0;
 }

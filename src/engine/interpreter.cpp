@@ -183,7 +183,7 @@ int run_events(int mode) {
 // but its other conditions failed) when the command came to nothing.
 int run_actions(int verb, int noun1, int noun2, int noun3) {
     if (verb == 0 && noun1 == 0) {
-        show_sysmsg(1);
+        show_sysmsg(SYSMSG_NOT_UNDERSTOOD);
         return 0;
     }
     pass_state p;
@@ -198,6 +198,6 @@ int run_actions(int verb, int noun1, int noun2, int noun3) {
         p.truth = run_builtin_verb(verb, noun1);
     else if (p.truth > 0)
         p.truth = 0;
-    if (p.truth == 0 && !p.action_ran) show_sysmsg(p.verb_noun_matched ? 8 : 1);
+    if (p.truth == 0 && !p.action_ran) show_sysmsg(p.verb_noun_matched ? SYSMSG_NOT_QUITE : SYSMSG_NOT_UNDERSTOOD);
     return p.truth;
 }

@@ -10,34 +10,34 @@
 #include <string>
 #include <vector>
 
+#include "../database/byte_order.h"
 #include "../screen/screen.h"
 #include "engine.h"
 
 // The slot file holds signed 16-bit little-endian numbers only.
 void write_i16(int value, FILE* file) {
-    unsigned char bytes[2] = {static_cast<unsigned char>(value & 0xFF),
-                              static_cast<unsigned char>((value >> 8) & 0xFF)};
-    std::fwrite(bytes, 1, 2, file);
+    byte_buffer bytes;
+    put_le16(bytes, uint32_t(value));
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
 }
 
-// Past the end of the file the missing bytes read as 0; callers that care
-// check the file's size first.
+// Past the end of the file the missing value reads as 0.
 int16_t read_i16(FILE* file) {
-    unsigned char bytes[2] = {0, 0};
-    if (std::fread(bytes, 1, 2, file) != 2) return 0;
-    return static_cast<int16_t>(bytes[0] | (bytes[1] << 8));
+    unsigned char bytes[2];
+    byte_reader r = make_reader(bytes, std::fread(bytes, 1, sizeof bytes, file));
+    return get_i16(r);
 }
 
 namespace {
 
-constexpr int MSG_SAVE_SLOT = 21;
-constexpr int MSG_RESTORE_SLOT = 22;
-constexpr int MSG_REALLY_QUIT = 24;
-constexpr int MSG_SAVE_FIRST = 25;
-constexpr int MSG_FILE_PROBLEM = 29;
 constexpr int SLOT_COUNT = 9;
 constexpr char MAGIC[4] = {'Q', 'S', 'F', '2'};
-constexpr int VALUES_PER_LOCATION = DIRECTION_COUNT + 1;  // ten exits, then the light
+constexpr size_t VALUES_PER_LOCATION = DIRECTION_COUNT + 1;  // ten exits, then the light
+// The longest file any counts can announce: the magic, then at most 32768
+// objects, 32767 variables and 32768 locations with their three counts, then
+// the player's location and the carried count. Nothing past it is read.
+constexpr size_t LONGEST_SLOT_FILE =
+    sizeof MAGIC + 2 + 2 * 32768 + 2 + 2 * 32767 + 2 + 2 * VALUES_PER_LOCATION * 32768 + 2 + 2;
 
 // The first 8 characters of the game's name, ".sv" and the slot digit. Two
 // games whose names share those 8 characters share their slots.
@@ -48,21 +48,22 @@ std::string slot_file_name(int slot) {
     return name;
 }
 
-// Writes every field of the file in order. The caller checks the stream's
-// error state once at the end.
-void write_state(FILE* file) {
-    std::fwrite(MAGIC, 1, sizeof MAGIC, file);
-    write_i16(highest_object(), file);
-    for (const object_record& o : db.objects) write_i16(o.current_location, file);
-    write_i16(variable_count(), file);
-    for (const variable_record& v : db.variables) write_i16(v.value, file);
-    write_i16(highest_location(), file);
+// The whole slot file, every field in order.
+byte_buffer encode_state() {
+    byte_buffer out;
+    put_bytes(out, MAGIC, sizeof MAGIC);
+    put_le16(out, uint32_t(highest_object()));
+    for (const object_record& o : db.objects) put_le16(out, uint32_t(o.current_location));
+    put_le16(out, uint32_t(variable_count()));
+    for (const variable_record& v : db.variables) put_le16(out, uint32_t(v.value));
+    put_le16(out, uint32_t(highest_location()));
     for (const location_record& l : db.locations) {
-        for (int16_t exit : l.current_exits) write_i16(exit, file);
-        write_i16(l.light_override, file);
+        for (int16_t exit : l.current_exits) put_le16(out, uint32_t(exit));
+        put_le16(out, uint32_t(l.light_override));
     }
-    write_i16(db.player_location, file);
-    write_i16(db.carried_count, file);
+    put_le16(out, uint32_t(db.player_location));
+    put_le16(out, uint32_t(db.carried_count));
+    return out;
 }
 
 // A saved game as read from a file, checked but not yet applied.
@@ -73,48 +74,43 @@ struct saved_state {
     int16_t player_location = 0;
 };
 
-long file_size(FILE* file) {
-    if (std::fseek(file, 0, SEEK_END) != 0) return -1;
-    long size = std::ftell(file);
-    if (std::fseek(file, 0, SEEK_SET) != 0) return -1;
-    return size;
+// The file's first LONGEST_SLOT_FILE bytes (all of any real save). False when
+// it cannot be read.
+bool read_slot_file(FILE* file, byte_buffer* content) {
+    content->resize(LONGEST_SLOT_FILE);
+    size_t got = std::fread(content->data(), 1, content->size(), file);
+    content->resize(got);
+    return !std::ferror(file);
 }
 
-void read_values(FILE* file, std::vector<int16_t>* values, long count) {
+// `count` values, all of which must be there.
+bool get_values(byte_reader& r, long count, std::vector<int16_t>* values) {
+    if (count < 0 || !reader_has(r, 2 * size_t(count))) return false;
     values->resize(size_t(count));
-    for (int16_t& value : *values) value = read_i16(file);
+    for (int16_t& value : *values) value = get_i16(r);
+    return true;
 }
 
-// Reads a whole slot file into *state. Refuses (false) a file without the
-// magic, with a count out of range, or whose length is not exactly what its
-// counts announce, so that a short or damaged file can never leave half a
-// game behind. Each count is checked against the file's size before the
-// values it announces are read.
-bool read_state(FILE* file, saved_state* state) {
-    long size = file_size(file);
+// Parses a whole slot file into *state. Refuses (false) a file without the
+// magic, with a negative count, or shorter than its counts announce, so that
+// a cut-short or damaged file can never leave half a game behind. Bytes after
+// the carried count are not read.
+bool parse_state(const byte_buffer& content, saved_state* state) {
+    byte_reader r = make_reader(content.data(), content.size());
     char magic[sizeof MAGIC];
-    if (size < 0 || std::fread(magic, 1, sizeof magic, file) != sizeof magic) return false;
-    if (std::memcmp(magic, MAGIC, sizeof MAGIC) != 0) return false;
-
-    long objects = long(read_i16(file)) + 1;  // O + 1 values
-    if (objects < 0 || 6 + 2 * objects + 2 > size) return false;
-    read_values(file, &state->objects, objects);
-
-    long variables = read_i16(file);
-    if (variables < 0 || 8 + 2 * objects + 2 * variables + 2 > size) return false;
-    read_values(file, &state->variables, variables);
-
-    long locations = long(read_i16(file)) + 1;  // L + 1 records
-    long expected = 14 + 2 * objects + 2 * variables + 2L * VALUES_PER_LOCATION * locations;
-    if (locations < 0 || size != expected) return false;
-    read_values(file, &state->locations, locations * VALUES_PER_LOCATION);
-
-    state->player_location = read_i16(file);
-    read_i16(file);  // the carried count: not trusted, apply_state counts afresh
+    if (!get_bytes(r, magic, sizeof magic) || std::memcmp(magic, MAGIC, sizeof MAGIC) != 0) return false;
+    long objects = long(get_i16(r)) + 1;  // O + 1 values
+    if (!get_values(r, objects, &state->objects)) return false;
+    long variables = get_i16(r);
+    if (!get_values(r, variables, &state->variables)) return false;
+    long locations = long(get_i16(r)) + 1;  // L + 1 records
+    if (!get_values(r, locations * long(VALUES_PER_LOCATION), &state->locations)) return false;
     // The player's location is taken as stored, also outside the locations
     // table: an exit or a game that lost locations can put the player there,
     // and play goes on from such a place, so its saves must restore too.
-    return !std::ferror(file);
+    state->player_location = get_i16(r);
+    get_i16(r);  // the carried count: not trusted, apply_state counts afresh
+    return !r.failed;
 }
 
 // Puts a checked saved game into the database. Entries beyond the current
@@ -138,26 +134,16 @@ void apply_state(const saved_state& state) {
 
 }  // namespace
 
-// Asks for a slot and saves the run-time state there. The state goes to a
-// temporary file beside the slot's file first and replaces it only once every
-// byte was written, so a failed save never destroys the earlier one.
-// 0 saved; -1 cancelled, or the file could not be written (message 29).
+// Asks for a slot and saves the run-time state there. The slot's file is
+// replaced whole (write_whole_file), so a failed save never destroys the
+// earlier one. 0 saved; -1 cancelled, or the file could not be written
+// (message 29).
 int save_game() {
-    int slot = ask_number(pool_text(db.system_messages[MSG_SAVE_SLOT]), SLOT_COUNT);
+    int slot = ask_number(pool_text(db.system_messages[SYSMSG_SAVE_SLOT]), SLOT_COUNT);
     if (slot == 0) return -1;
-    std::string name = slot_file_name(slot);
-    std::string temporary = name + ".tmp";
-    FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (!file) {
-        show_sysmsg(MSG_FILE_PROBLEM);
-        return -1;
-    }
-    write_state(file);
-    bool written = !std::ferror(file);
-    written = (std::fclose(file) == 0) && written;
-    if (!written || std::rename(temporary.c_str(), name.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        show_sysmsg(MSG_FILE_PROBLEM);
+    byte_buffer file = encode_state();
+    if (write_whole_file(slot_file_name(slot).c_str(), file.data(), file.size()) != 0) {
+        show_sysmsg(SYSMSG_FILE_PROBLEM);
         return -1;
     }
     return 0;
@@ -167,18 +153,19 @@ int save_game() {
 // or the file is missing, not a saved game, or damaged (message 29); the
 // run-time state is then exactly as it was.
 int restore_game() {
-    int slot = ask_number(pool_text(db.system_messages[MSG_RESTORE_SLOT]), SLOT_COUNT);
+    int slot = ask_number(pool_text(db.system_messages[SYSMSG_RESTORE_SLOT]), SLOT_COUNT);
     if (slot == 0) return -1;
     FILE* file = std::fopen(slot_file_name(slot).c_str(), "rb");
     if (!file) {
-        show_sysmsg(MSG_FILE_PROBLEM);
+        show_sysmsg(SYSMSG_FILE_PROBLEM);
         return -1;
     }
-    saved_state state;
-    bool ok = read_state(file, &state);
+    byte_buffer content;
+    bool read = read_slot_file(file, &content);
     std::fclose(file);
-    if (!ok) {
-        show_sysmsg(MSG_FILE_PROBLEM);
+    saved_state state;
+    if (!read || !parse_state(content, &state)) {
+        show_sysmsg(SYSMSG_FILE_PROBLEM);
         return -1;
     }
     apply_state(state);
@@ -188,7 +175,7 @@ int restore_game() {
 // 1 when the player confirms quitting (after saving if asked to; a save that
 // is cancelled or fails still quits), 0 otherwise.
 int confirm_quit() {
-    if (!ask_yes_no(pool_text(db.system_messages[MSG_REALLY_QUIT]))) return 0;
-    if (ask_yes_no(pool_text(db.system_messages[MSG_SAVE_FIRST]))) save_game();
+    if (!ask_yes_no(pool_text(db.system_messages[SYSMSG_REALLY_QUIT]))) return 0;
+    if (ask_yes_no(pool_text(db.system_messages[SYSMSG_SAVE_FIRST]))) save_game();
     return 1;
 }

@@ -6,14 +6,6 @@
 
 namespace {
 
-// System message slots the built-in verbs answer with.
-constexpr int MSG_NOT_HERE = 2;
-constexpr int MSG_CANNOT = 3;
-constexpr int MSG_HANDS_FULL = 4;
-constexpr int MSG_NO_EXIT = 5;
-constexpr int MSG_DONE = 10;
-constexpr int MSG_VERB_18 = 9;
-
 // Built-in verb numbers.
 constexpr int VERB_INVENTORY = 11;
 constexpr int VERB_LOOK = 12;
@@ -58,12 +50,12 @@ int find_candidate(int verb, int noun) {
 int move_player(int direction) {
     int16_t destination = effective_exit(db.player_location, direction);
     if (destination == 0) {
-        show_sysmsg(MSG_NO_EXIT);
-        return 1;
+        show_sysmsg(SYSMSG_NO_EXIT);
+        return BUILTIN_HANDLED;
     }
     db.player_location = destination;  // shown by the game loop before the next command
-    show_sysmsg(MSG_DONE);
-    return 1;
+    show_sysmsg(SYSMSG_DONE);
+    return BUILTIN_HANDLED;
 }
 
 // The object's checks and move once a candidate in place was found; a failed
@@ -75,88 +67,89 @@ int act_on_object(int verb, int object) {
     switch (verb) {
     case VERB_EXAMINE:
         show_examine(object);
-        return 1;
+        return BUILTIN_HANDLED;
     case VERB_GET:
         if (!(o.flags & OBJ_TAKEABLE)) break;
         if (db.carried_count >= db.MaxItems) {
-            show_sysmsg(MSG_HANDS_FULL);
-            return 1;
+            show_sysmsg(SYSMSG_HANDS_FULL);
+            return BUILTIN_HANDLED;
         }
         o.current_location = LOC_CARRIED;
         ++db.carried_count;
-        show_sysmsg(MSG_DONE);
-        return 1;
+        show_sysmsg(SYSMSG_DONE);
+        return BUILTIN_HANDLED;
     case VERB_DROP:
         if (!(o.flags & OBJ_TAKEABLE)) break;
         o.current_location = db.player_location;
         --db.carried_count;
-        show_sysmsg(MSG_DONE);
-        return 1;
+        show_sysmsg(SYSMSG_DONE);
+        return BUILTIN_HANDLED;
     case VERB_WEAR:
         if (!(o.flags & OBJ_WEARABLE)) break;
         o.current_location = LOC_WORN;
-        show_sysmsg(MSG_DONE);
-        return 1;
+        show_sysmsg(SYSMSG_DONE);
+        return BUILTIN_HANDLED;
     case VERB_REMOVE:
         if (!(o.flags & OBJ_WEARABLE)) break;
         o.current_location = LOC_CARRIED;
-        show_sysmsg(MSG_DONE);
-        return 1;
+        show_sysmsg(SYSMSG_DONE);
+        return BUILTIN_HANDLED;
     }
-    show_sysmsg(MSG_CANNOT);
-    return 1;
+    show_sysmsg(SYSMSG_CANNOT);
+    return BUILTIN_HANDLED;
 }
 
-// Verbs 13..17 with a noun. Result 0 when no object has the noun, so that the
+// Verbs 13..17 with a noun. BUILTIN_UNKNOWN when no object has the noun, so that the
 // actions pass can say it did not understand.
 int object_verb(int verb, int noun) {
     int object = find_candidate(verb, noun);
-    if (object == NO_SUCH_NOUN) return 0;
+    if (object == NO_SUCH_NOUN) return BUILTIN_UNKNOWN;
     if (object == NONE_IN_PLACE) {
         // wear and remove have no "not here": the object is simply not in a
         // state to be worn or taken off.
         bool wear_or_remove = verb == VERB_WEAR || verb == VERB_REMOVE;
-        show_sysmsg(wear_or_remove ? MSG_CANNOT : MSG_NOT_HERE);
-        return 1;
+        show_sysmsg(wear_or_remove ? SYSMSG_CANNOT : SYSMSG_NOT_HERE);
+        return BUILTIN_HANDLED;
     }
     return act_on_object(verb, object);
 }
 
-// Verbs that take no noun. Result 0 for a number without a built-in meaning.
+// Verbs that take no noun. BUILTIN_UNKNOWN for a number without a built-in meaning.
 int plain_verb(int verb) {
     if (verb >= 1 && verb <= DIRECTION_COUNT) return move_player(verb);
     switch (verb) {
     case VERB_INVENTORY:
         show_inventory();
-        return 1;
+        return BUILTIN_HANDLED;
     case VERB_LOOK:
         show_location(db.player_location, 1);
-        return 1;
+        return BUILTIN_HANDLED;
     case VERB_MESSAGE_9:
-        show_sysmsg(MSG_VERB_18);
-        return 1;
+        show_sysmsg(SYSMSG_VERB_18);
+        return BUILTIN_HANDLED;
     case VERB_SAVE:
         save_game();
-        return 2;
+        return BUILTIN_SKIP_EVENTS;
     case VERB_RESTORE:
         // Shown whether or not a game was restored, so a cancelled restore
         // still redraws what the question may have scrolled away.
         restore_game();
         show_location(db.player_location, 1);
-        return 2;
+        return BUILTIN_SKIP_EVENTS;
     case VERB_QUIT:
-        return confirm_quit() ? -1 : 2;
+        return confirm_quit() ? RESULT_QUIT : BUILTIN_SKIP_EVENTS;
     }
-    return 0;
+    return BUILTIN_UNKNOWN;
 }
 
 }  // namespace
 
-// Expects the command's verb and first noun (0 when absent). Returns 1
-// handled, 2 handled and the next turn pass of the events skipped, -1 the
-// player confirmed quitting, 0 no built-in meaning (nothing shown then).
+// Expects the command's verb and first noun (0 when absent). Returns
+// BUILTIN_HANDLED, BUILTIN_SKIP_EVENTS (handled, and the next turn pass of the
+// events is skipped), RESULT_QUIT when the player confirmed quitting, or
+// BUILTIN_UNKNOWN for no built-in meaning (nothing shown then).
 int run_builtin_verb(int verb, int noun1) {
     bool object_verb_number = verb >= VERB_EXAMINE && verb <= VERB_REMOVE;
-    if (object_verb_number) return noun1 != 0 ? object_verb(verb, noun1) : 0;
-    return noun1 == 0 ? plain_verb(verb) : 0;
+    if (object_verb_number) return noun1 != 0 ? object_verb(verb, noun1) : BUILTIN_UNKNOWN;
+    return noun1 == 0 ? plain_verb(verb) : BUILTIN_UNKNOWN;
 }

@@ -108,13 +108,13 @@ int describe_location(int location) {
     text_out(location_text(location, &location_record::description));
 
     composed_line line;
-    compose_start(line, sysmsg_text(11));
+    compose_start(line, sysmsg_text(SYSMSG_OBJECTS_HERE));
     for (int i = 1; i <= highest_object(); ++i)
         if (effective_location(i) == location) compose_item(line, pool_text(db.objects[size_t(i)].name));
     write_list(line);
 
     if (db.ShowExits == 0) return 0;
-    compose_start(line, sysmsg_text(19));
+    compose_start(line, sysmsg_text(SYSMSG_EXITS));
     for (int d = 1; d <= DIRECTION_COUNT; ++d)
         if (effective_exit(location, d) != 0) compose_item(line, direction_name(d));
     write_list(line);
@@ -125,18 +125,18 @@ int show_inventory() {
     output_region = REGION_CONVERSATION;
     output_flags = DRAW_CONVERSATION;
     composed_line line;
-    compose_start(line, sysmsg_text(12));
+    compose_start(line, sysmsg_text(SYSMSG_INVENTORY));
     for (int i = 1; i <= highest_object(); ++i) {
         int16_t where = effective_location(i);
         if (where != LOC_CARRIED && where != LOC_WORN) continue;
         if (compose_item(line, pool_text(db.objects[size_t(i)].name)) && where == LOC_WORN)
-            compose_add(line, sysmsg_text(13));
+            compose_add(line, sysmsg_text(SYSMSG_WORN));
     }
     if (line.items) {
         compose_add(line, ".");
     } else {
         if (line.opened) compose_add(line, " ");
-        compose_add(line, sysmsg_text(14));
+        compose_add(line, sysmsg_text(SYSMSG_NOTHING_CARRIED));
     }
     text_out(line.text);
     return 0;
@@ -147,6 +147,6 @@ int show_examine(int object) {
     output_flags = DRAW_CONVERSATION;
     const object_record* o = object_at(object);
     if (!o || !o->name) return -1;
-    text_out(o->examine_text ? pool_text(o->examine_text) : sysmsg_text(7));
+    text_out(o->examine_text ? pool_text(o->examine_text) : sysmsg_text(SYSMSG_NO_EXAMINE_TEXT));
     return 0;
 }
