@@ -8,6 +8,7 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -17,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "database/byte_order.h"
 #include "screen/screen.h"
 
 namespace {
@@ -25,7 +27,7 @@ constexpr int OUT_WIDTH = 384;
 constexpr int OUT_HEIGHT = 256;
 constexpr uint64_t MOST_INPUT_PIXELS = 100000000;  // refuse absurd sizes before allocating
 
-using bytes = std::vector<unsigned char>;
+using bytes = byte_buffer;
 
 const char* const USAGE =
     "Usage: quvpic [--scramble] INPUT.png OUTPUT.png\n"
@@ -168,14 +170,6 @@ bool encode_png(const rgb_image& picture, bytes* out, std::string* error) {
     return true;
 }
 
-uint32_t get_be32(const unsigned char* p) {
-    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
-}
-
-void put_be32(bytes& out, uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back((unsigned char)(v >> shift));
-}
-
 void append_chunk(bytes& out, const char* type, const unsigned char* data, uint32_t length) {
     put_be32(out, length);
     size_t body = out.size();
@@ -189,15 +183,19 @@ void append_chunk(bytes& out, const char* type, const unsigned char* data, uint3
 // the key restarting with each chunk (as the player reads it). The CRCs are
 // computed afresh so the file stays well formed.
 bytes scramble_png(const bytes& png) {
-    bytes out(png.begin(), png.begin() + 8);
+    byte_reader in = make_reader(png.data(), png.size());
+    bytes out;
+    put_bytes(out, png.data(), std::min<size_t>(png.size(), 8));
+    skip_bytes(in, 8);
     bool marked = false;
-    size_t at = 8;
-    while (at + 12 <= png.size()) {
-        uint32_t length = get_be32(&png[at]);
-        if (length > png.size() - at - 12) break;
+    while (bytes_left(in) >= 12) {
+        uint32_t length = get_be32(in);
+        if (length > bytes_left(in) - 8) break;
         char type[5] = {};
-        std::memcpy(type, &png[at + 4], 4);
-        bytes data(png.begin() + long(at + 8), png.begin() + long(at + 8 + length));
+        get_bytes(in, type, 4);
+        bytes data(length);
+        get_bytes(in, data.data(), length);
+        skip_bytes(in, 4);  // the old CRC
         if (std::strcmp(type, "IDAT") == 0) {
             if (!marked) {
                 append_chunk(out, "SrMB", reinterpret_cast<const unsigned char*>("quv?"), 4);
@@ -206,21 +204,8 @@ bytes scramble_png(const bytes& png) {
             for (size_t j = 0; j < data.size(); ++j) data[j] ^= SCRAMBLE_KEY[j % 4];
         }
         append_chunk(out, type, data.data(), length);
-        at += 12 + length;
     }
     return out;
-}
-
-bool write_file(const char* path, const bytes& data, std::string* error) {
-    FILE* f = std::fopen(path, "wb");
-    if (!f) {
-        *error = std::strerror(errno);
-        return false;
-    }
-    bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
-    if (std::fclose(f) != 0) ok = false;
-    if (!ok) *error = "write failed";
-    return ok;
 }
 
 }  // namespace
@@ -263,8 +248,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (scramble) png = scramble_png(png);
-    if (!write_file(paths[1], png, &error)) {
-        std::fprintf(stderr, "quvpic: cannot write %s: %s\n", paths[1], error.c_str());
+    if (write_whole_file(paths[1], png.data(), png.size()) != 0) {
+        std::fprintf(stderr, "quvpic: cannot write %s: %s\n", paths[1], std::strerror(errno));
         return 1;
     }
     return 0;

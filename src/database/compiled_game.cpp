@@ -4,7 +4,6 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -12,11 +11,12 @@
 #include <utility>
 #include <vector>
 
+#include "byte_order.h"
 #include "database.h"
 
 namespace {
 
-using bytes = std::vector<unsigned char>;
+using bytes = byte_buffer;
 
 constexpr size_t LOCATION_BYTES = 56;
 constexpr size_t OBJECT_BYTES = 20;
@@ -26,90 +26,59 @@ constexpr size_t VOCABULARY_BYTES = 10;
 constexpr size_t VARIABLE_BYTES = 10;
 constexpr size_t STATEMENT_BYTES = 82;
 
-// Highest numbers a numbered table may reach; -1 is an empty table.
-constexpr int HIGHEST_LOCATION_LIMIT = 32766;
-constexpr int HIGHEST_OBJECT_LIMIT = 32766;
-constexpr int HIGHEST_MESSAGE_LIMIT = 32766;
-constexpr int HIGHEST_SHOW_LIMIT = 32767;
-
 constexpr int CURRENT_VERSION = 23;
 constexpr int FIRST_VERSION_WITH_TITLE = 23;
-
-// ---------------------------------------------------------------- little-endian helpers
-
-void put_i16(bytes& out, int16_t value) {
-    uint16_t v = uint16_t(value);
-    out.push_back(uint8_t(v & 0xFF));
-    out.push_back(uint8_t(v >> 8));
-}
-
-void put_u32(bytes& out, uint32_t value) {
-    for (int shift = 0; shift < 32; shift += 8) out.push_back(uint8_t((value >> shift) & 0xFF));
-}
-
-void put_raw(bytes& out, const void* data, size_t size) {
-    const unsigned char* p = static_cast<const unsigned char*>(data);
-    out.insert(out.end(), p, p + size);
-}
-
-void put_zeros(bytes& out, size_t size) { out.insert(out.end(), size, 0); }
-
-int16_t get_i16(const unsigned char* p) { return int16_t(uint16_t(p[0] | (p[1] << 8))); }
-
-uint32_t get_u32(const unsigned char* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 
 // ---------------------------------------------------------------- records to bytes
 
 void put_location(bytes& out, const location_record& l) {
-    put_u32(out, l.name);
-    put_u32(out, l.picture);
-    put_i16(out, l.flags);
-    for (int16_t exit : l.exits) put_i16(out, exit);
-    for (int16_t exit : l.current_exits) put_i16(out, exit);
-    put_i16(out, l.light_override);
-    put_u32(out, l.description);
+    put_le32(out, l.name);
+    put_le32(out, l.picture);
+    put_le16(out, l.flags);
+    for (int16_t exit : l.exits) put_le16(out, exit);
+    for (int16_t exit : l.current_exits) put_le16(out, exit);
+    put_le16(out, l.light_override);
+    put_le32(out, l.description);
 }
 
 void put_object(bytes& out, const object_record& o) {
-    put_u32(out, o.name);
-    put_i16(out, o.initial_location);
-    put_i16(out, o.flags);
-    put_i16(out, o.noun);
+    put_le32(out, o.name);
+    put_le16(out, o.initial_location);
+    put_le16(out, o.flags);
+    put_le16(out, o.noun);
     put_zeros(out, 2);
-    put_u32(out, o.examine_text);
-    put_i16(out, o.current_location);
+    put_le32(out, o.examine_text);
+    put_le16(out, o.current_location);
     put_zeros(out, 2);
 }
 
 void put_show(bytes& out, const show_record& s) {
-    put_u32(out, s.text);
-    put_u32(out, s.picture);
+    put_le32(out, s.text);
+    put_le32(out, s.picture);
 }
 
 void put_vocabulary(bytes& out, const vocabulary_entry& v) {
-    put_raw(out, v.word, sizeof v.word);
-    put_i16(out, v.number);
+    put_bytes(out, v.word, sizeof v.word);
+    put_le16(out, v.number);
 }
 
 void put_variable(bytes& out, const variable_record& v) {
-    put_raw(out, v.name, sizeof v.name);
-    put_i16(out, v.value);
+    put_bytes(out, v.name, sizeof v.name);
+    put_le16(out, v.value);
 }
 
 void put_statement(bytes& out, const statement_record& s) {
     out.push_back(uint8_t(s.line_kind));
     for (int8_t code : s.opcodes) out.push_back(uint8_t(code));
     put_zeros(out, 1);
-    for (int16_t a : s.arg1) put_i16(out, a);
-    for (int16_t a : s.arg2) put_i16(out, a);
+    for (int16_t a : s.arg1) put_le16(out, a);
+    for (int16_t a : s.arg2) put_le16(out, a);
 }
 
 // A numbered table: its highest number, then records 0..highest.
 template <class T, class Put>
 void put_numbered(bytes& out, const std::vector<T>& table, Put put) {
-    put_i16(out, int16_t(int(table.size()) - 1));
+    put_le16(out, int16_t(int(table.size()) - 1));
     for (const T& record : table) put(out, record);
 }
 
@@ -117,7 +86,7 @@ void put_numbered(bytes& out, const std::vector<T>& table, Put put) {
 // followed by one zero padding record that belongs to no table.
 template <class T, class Put>
 void put_list(bytes& out, const std::vector<T>& table, size_t record_bytes, Put put) {
-    put_i16(out, int16_t(table.size()));
+    put_le16(out, int16_t(table.size()));
     if (table.empty()) return;
     for (const T& record : table) put(out, record);
     put_zeros(out, record_bytes);
@@ -126,31 +95,31 @@ void put_list(bytes& out, const std::vector<T>& table, size_t record_bytes, Put 
 // The whole file content, uncompressed, items in file order.
 bytes encode_database() {
     bytes out;
-    put_raw(out, "QVBv23", 6);
+    put_bytes(out, "QVBv23", 6);
     put_numbered(out, db.locations, put_location);
-    for (text_ref d : db.directions) put_u32(out, d);
+    for (text_ref d : db.directions) put_le32(out, d);
     put_numbered(out, db.shows, put_show);
-    put_numbered(out, db.messages, [](bytes& o, text_ref m) { put_u32(o, m); });
-    for (text_ref s : db.system_messages) put_u32(out, s);
+    put_numbered(out, db.messages, put_le32);
+    for (text_ref s : db.system_messages) put_le32(out, s);
     put_numbered(out, db.objects, put_object);
     put_list(out, db.verbs, VOCABULARY_BYTES, put_vocabulary);
     put_list(out, db.nouns, VOCABULARY_BYTES, put_vocabulary);
     put_list(out, db.events, STATEMENT_BYTES, put_statement);
     put_list(out, db.actions, STATEMENT_BYTES, put_statement);
     put_list(out, db.variables, VARIABLE_BYTES, put_variable);
-    put_i16(out, db.StartLocation);
-    put_i16(out, db.MaxItems);
-    put_i16(out, db.ShowExits);
-    put_i16(out, db.BgColor);
-    put_i16(out, db.FgColor);
+    put_le16(out, db.StartLocation);
+    put_le16(out, db.MaxItems);
+    put_le16(out, db.ShowExits);
+    put_le16(out, db.BgColor);
+    put_le16(out, db.FgColor);
     out.push_back(uint8_t(db.yes_letter));
     out.push_back(uint8_t(db.no_letter));
-    put_raw(out, db.Prompt, sizeof db.Prompt);
-    put_raw(out, db.ImagePath, sizeof db.ImagePath);
-    put_raw(out, db.Title, sizeof db.Title);
-    put_raw(out, db.StatusLine, sizeof db.StatusLine);
-    put_u32(out, db.pool_cursor);
-    put_raw(out, db.pool, db.pool_cursor);
+    put_bytes(out, db.Prompt, sizeof db.Prompt);
+    put_bytes(out, db.ImagePath, sizeof db.ImagePath);
+    put_bytes(out, db.Title, sizeof db.Title);
+    put_bytes(out, db.StatusLine, sizeof db.StatusLine);
+    put_le32(out, db.pool_cursor);
+    put_bytes(out, db.pool, db.pool_cursor);
     return out;
 }
 
@@ -170,100 +139,83 @@ bool database_fits_file() {
 
 // ---------------------------------------------------------------- writing the file
 
-// Creates a fresh temporary file beside `target` (exclusively, so nobody
-// else's file is overwritten). Null when the folder does not let us.
-gzFile create_temporary(const char* target, std::string* temporary) {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        *temporary = std::string(target) + ".tmp" + std::to_string(attempt);
-        errno = 0;
-        gzFile file = gzopen(temporary->c_str(), "wbx");
-        if (file) return file;
-        if (errno != EEXIST) break;
-    }
-    return nullptr;
-}
-
-bool gz_write_all(gzFile file, const bytes& content) {
-    constexpr size_t CHUNK = 1 << 20;
-    for (size_t done = 0; done < content.size();) {
-        unsigned size = unsigned(std::min(CHUNK, content.size() - done));
-        if (gzwrite(file, content.data() + done, size) != int(size)) return false;
-        done += size;
-    }
-    return true;
-}
-
-// Writes `content` to a temporary file and renames it over `target` only
-// when every byte reached the disk, so a failure never leaves half a game.
-int write_replacing(const char* target, const bytes& content) {
-    std::string temporary;
-    gzFile file = create_temporary(target, &temporary);
-    if (!file) return -1;
-    bool written = gz_write_all(file, content);
-    written = gzclose(file) == Z_OK && written;
-    if (written && std::rename(temporary.c_str(), target) == 0) return 0;
-    std::remove(temporary.c_str());
-    return -1;
+// The content as one gzip stream at zlib's default level, the same bytes
+// zlib's gz file functions write. False when zlib cannot have its memory.
+bool gzip(const bytes& content, bytes* out) {
+    z_stream stream = {};
+    constexpr int GZIP_WINDOW = 15 + 16;  // the largest window, with a gzip header
+    constexpr int MEMORY_LEVEL = 8;
+    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, GZIP_WINDOW, MEMORY_LEVEL,
+                     Z_DEFAULT_STRATEGY) != Z_OK)
+        return false;
+    out->resize(deflateBound(&stream, uLong(content.size())));
+    stream.next_in = const_cast<Bytef*>(content.data());
+    stream.avail_in = uInt(content.size());
+    stream.next_out = out->data();
+    stream.avail_out = uInt(out->size());
+    int status = deflate(&stream, Z_FINISH);
+    out->resize(stream.total_out);
+    deflateEnd(&stream);
+    return status == Z_STREAM_END;
 }
 
 // ---------------------------------------------------------------- bytes to records
 
-location_record get_location(const unsigned char* p) {
+location_record get_location(byte_reader& r) {
     location_record l;
-    l.name = get_u32(p);
-    l.picture = get_u32(p + 4);
-    l.flags = get_i16(p + 8);
-    for (int k = 0; k < DIRECTION_COUNT; ++k) {
-        l.exits[k] = get_i16(p + 10 + 2 * k);
-        l.current_exits[k] = get_i16(p + 30 + 2 * k);
-    }
-    l.light_override = get_i16(p + 50);
-    l.description = get_u32(p + 52);
+    l.name = get_le32(r);
+    l.picture = get_le32(r);
+    l.flags = get_i16(r);
+    for (int16_t& exit : l.exits) exit = get_i16(r);
+    for (int16_t& exit : l.current_exits) exit = get_i16(r);
+    l.light_override = get_i16(r);
+    l.description = get_le32(r);
     return l;
 }
 
-object_record get_object(const unsigned char* p) {
+object_record get_object(byte_reader& r) {
     object_record o;
-    o.name = get_u32(p);
-    o.initial_location = get_i16(p + 4);
-    o.flags = get_i16(p + 6);
-    o.noun = get_i16(p + 8);
-    o.examine_text = get_u32(p + 12);
-    o.current_location = get_i16(p + 16);
+    o.name = get_le32(r);
+    o.initial_location = get_i16(r);
+    o.flags = get_i16(r);
+    o.noun = get_i16(r);
+    skip_bytes(r, 2);
+    o.examine_text = get_le32(r);
+    o.current_location = get_i16(r);
+    skip_bytes(r, 2);
     return o;
 }
 
-show_record get_show(const unsigned char* p) {
+show_record get_show(byte_reader& r) {
     show_record s;
-    s.text = get_u32(p);
-    s.picture = get_u32(p + 4);
+    s.text = get_le32(r);
+    s.picture = get_le32(r);
     return s;
 }
 
-text_ref get_message(const unsigned char* p) { return get_u32(p); }
+text_ref get_message(byte_reader& r) { return get_le32(r); }
 
-vocabulary_entry get_vocabulary(const unsigned char* p) {
+vocabulary_entry get_vocabulary(byte_reader& r) {
     vocabulary_entry v;
-    std::memcpy(v.word, p, sizeof v.word);
-    v.number = get_i16(p + 8);
+    get_bytes(r, v.word, sizeof v.word);
+    v.number = get_i16(r);
     return v;
 }
 
-variable_record get_variable(const unsigned char* p) {
+variable_record get_variable(byte_reader& r) {
     variable_record v;
-    std::memcpy(v.name, p, sizeof v.name);
-    v.value = get_i16(p + 8);
+    get_bytes(r, v.name, sizeof v.name);
+    v.value = get_i16(r);
     return v;
 }
 
-statement_record get_statement(const unsigned char* p) {
+statement_record get_statement(byte_reader& r) {
     statement_record s;
-    s.line_kind = char(p[0]);
-    for (int i = 0; i < OPCODE_SLOTS; ++i) {
-        s.opcodes[i] = int8_t(p[1 + i]);
-        s.arg1[i] = get_i16(p + 18 + 2 * i);
-        s.arg2[i] = get_i16(p + 50 + 2 * i);
-    }
+    s.line_kind = char(get_u8(r));
+    for (int8_t& code : s.opcodes) code = int8_t(get_u8(r));
+    skip_bytes(r, 1);
+    for (int16_t& a : s.arg1) a = get_i16(r);
+    for (int16_t& a : s.arg2) a = get_i16(r);
     return s;
 }
 
@@ -285,14 +237,16 @@ bool read_exact(gzFile file, void* data, size_t size) {
 bool read_i16(gzFile file, int16_t* value) {
     unsigned char b[2];
     if (!read_exact(file, b, 2)) return false;
-    *value = get_i16(b);
+    byte_reader r = make_reader(b, sizeof b);
+    *value = get_i16(r);
     return true;
 }
 
 bool read_u32(gzFile file, uint32_t* value) {
     unsigned char b[4];
     if (!read_exact(file, b, 4)) return false;
-    *value = get_u32(b);
+    byte_reader r = make_reader(b, sizeof b);
+    *value = get_le32(r);
     return true;
 }
 
@@ -301,10 +255,11 @@ template <class T, class Get>
 bool read_records(gzFile file, size_t count, size_t record_bytes, Get get, std::vector<T>& table) {
     bytes block(count * record_bytes);
     if (!read_exact(file, block.data(), block.size())) return false;
+    byte_reader r = make_reader(block.data(), block.size());
     table.clear();
     table.reserve(count);
-    for (size_t i = 0; i < count; ++i) table.push_back(get(block.data() + i * record_bytes));
-    return true;
+    for (size_t i = 0; i < count; ++i) table.push_back(get(r));
+    return !r.failed && bytes_left(r) == 0;
 }
 
 // A numbered table: its highest number (-1..limit), then records 0..highest.
@@ -380,6 +335,14 @@ void convert_rules(game_database& g, int version) {
     plain_to_fbegin(g.actions);
 }
 
+// A text setting is its field up to the first zero: bytes a writer left after
+// the terminator are not part of it, and a field without any zero holds its
+// first size-1 bytes. Either way the field ends in zeros afterwards.
+void text_setting(char* field, size_t size) {
+    size_t length = strnlen(field, size - 1);
+    std::memset(field + length, 0, size - length);
+}
+
 // The settings block; the caption and status line only exist from version 23.
 bool read_settings(gzFile file, int version, game_database& g) {
     unsigned char letters[2];
@@ -393,9 +356,11 @@ bool read_settings(gzFile file, int version, game_database& g) {
     if (version >= FIRST_VERSION_WITH_TITLE &&
         !(read_exact(file, g.Title, sizeof g.Title) && read_exact(file, g.StatusLine, sizeof g.StatusLine)))
         return false;
-    // Every reader of these fields expects a terminator inside the field.
-    return g.Prompt[sizeof g.Prompt - 1] == 0 && g.ImagePath[sizeof g.ImagePath - 1] == 0 &&
-           g.Title[sizeof g.Title - 1] == 0 && g.StatusLine[sizeof g.StatusLine - 1] == 0;
+    text_setting(g.Prompt, sizeof g.Prompt);
+    text_setting(g.ImagePath, sizeof g.ImagePath);
+    text_setting(g.Title, sizeof g.Title);
+    text_setting(g.StatusLine, sizeof g.StatusLine);
+    return true;
 }
 
 // The pool: its length L (1..POOL_SIZE) and bytes 0..L-1. Byte 0 must be the
@@ -477,7 +442,9 @@ void install(game_database& staged, const bytes& pool) {
 // offsets in memory too, they go out as they are.
 int write_compiled_game(const char* file_name) {
     if (!database_fits_file()) return -1;
-    return write_replacing(file_name, encode_database());
+    bytes file;
+    if (!gzip(encode_database(), &file)) return -1;
+    return write_whole_file(file_name, file.data(), file.size());
 }
 
 // Loads a game only once the whole file has been read and checked: a refused

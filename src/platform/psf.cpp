@@ -9,9 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
-static uint32_t read_le32(const unsigned char* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
+#include "../database/byte_order.h"
 
 // Copies count glyphs of bytes_per_glyph from data + offset, after checking they
 // are all there.
@@ -30,16 +28,15 @@ static int take_glyphs(const unsigned char* data, size_t size, size_t offset, ps
 // PSF1 table: per glyph, 16-bit values up to 0xFFFF; 0xFFFE starts sequences
 // of several code points, which a one-byte-a-character screen cannot use.
 static int psf1_table(const unsigned char* p, size_t left, psf_font* font, std::string* error) {
+    byte_reader table = make_reader(p, left);
     for (int glyph = 0; glyph < font->count; ++glyph) {
         bool in_sequence = false;
         for (;;) {
-            if (left < 2) {
+            uint32_t value = get_le16(table);
+            if (table.failed) {
                 *error = "the Unicode table is cut short";
                 return -1;
             }
-            uint32_t value = uint32_t(p[0]) | uint32_t(p[1]) << 8;
-            p += 2;
-            left -= 2;
             if (value == 0xFFFF) break;
             if (value == 0xFFFE) in_sequence = true;
             else if (!in_sequence) font->unicode.emplace_back(value, glyph);
@@ -106,13 +103,15 @@ int psf_decode(const unsigned char* data, size_t size, psf_font* font, std::stri
         if ((data[2] & 6) && psf1_table(data + end, size - end, font, error) != 0) return -1;
         return 0;
     }
-    if (size >= 32 && read_le32(data) == 0x864AB572u) {
-        uint32_t header_size = read_le32(data + 8);
-        uint32_t flags = read_le32(data + 12);
-        uint32_t count = read_le32(data + 16);
-        uint32_t glyph_size = read_le32(data + 20);
-        uint32_t height = read_le32(data + 24);
-        uint32_t width = read_le32(data + 28);
+    byte_reader header = make_reader(data, size);
+    if (size >= 32 && get_le32(header) == 0x864AB572u) {
+        skip_bytes(header, 4);  // the version
+        uint32_t header_size = get_le32(header);
+        uint32_t flags = get_le32(header);
+        uint32_t count = get_le32(header);
+        uint32_t glyph_size = get_le32(header);
+        uint32_t height = get_le32(header);
+        uint32_t width = get_le32(header);
         if (width == 0 || height == 0 || width > 64 || height > 64 || count == 0 ||
             count > 65536) {
             *error = "the header gives an unusable size (" + std::to_string(width) + "x" +

@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <zlib.h>
 
+#include "../database/byte_order.h"
 #include "screen.h"
 
 int picture_display = 1;
@@ -77,10 +78,6 @@ struct picture_reader {
     bool stream_started = false;
     bool stream_ended = false;
 };
-
-uint32_t read_be32(const unsigned char* p) {
-    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
-}
 
 // Reads exactly n bytes; a short read marks the reader past the end. Returns
 // the number of bytes actually read.
@@ -287,14 +284,15 @@ void read_header(picture_reader* r, uint32_t length) {
     }
     unsigned char b[13];
     if (read_bytes(r, b, 13) < 13) return;
+    byte_reader fields = make_reader(b, sizeof b);
     picture_header& h = r->header;
-    h.width = read_be32(b);
-    h.height = read_be32(b + 4);
-    h.bit_depth = b[8];
-    h.colour_type = b[9];
-    h.compression = b[10];
-    h.filter = b[11];
-    h.interlace = b[12];
+    h.width = get_be32(fields);
+    h.height = get_be32(fields);
+    h.bit_depth = get_u8(fields);
+    h.colour_type = get_u8(fields);
+    h.compression = get_u8(fields);
+    h.filter = get_u8(fields);
+    h.interlace = get_u8(fields);
     r->header_seen = true;
 }
 
@@ -302,8 +300,9 @@ void read_header(picture_reader* r, uint32_t length) {
 bool read_chunk_head(picture_reader* r, uint32_t* length, unsigned char type[4]) {
     unsigned char b[8];
     if (read_bytes(r, b, 8) < 8) return false;
-    *length = read_be32(b);
-    std::memcpy(type, b + 4, 4);
+    byte_reader head = make_reader(b, sizeof b);
+    *length = get_be32(head);
+    get_bytes(head, type, 4);
     return true;
 }
 

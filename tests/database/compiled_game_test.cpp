@@ -4,6 +4,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -483,7 +484,6 @@ TEST_F(CompiledGame, ForgedContentIsRefusedAndNothingIsLoaded) {
         {"examine text outside", [](Bytes& b, const SmallFile& s, uint32_t l) { put32(b, s.object_examine, l + 100); }, -2},
         {"last text unterminated", [](Bytes& b, const SmallFile&, uint32_t) { b.back() = 'x'; }, -2},
         {"pool byte 0 set", [](Bytes& b, const SmallFile& s, uint32_t) { b[s.pool] = 'x'; }, -2},
-        {"prompt fills its field", [](Bytes& b, const SmallFile& s, uint32_t) { b[s.prompt_end] = 'x'; }, -2},
     };
     std::string path = dir + "/forged.quv";
     for (const Case& c : cases) {
@@ -494,6 +494,37 @@ TEST_F(CompiledGame, ForgedContentIsRefusedAndNothingIsLoaded) {
         EXPECT_EQ(read_compiled_game(path.c_str()), c.expected) << c.what;
         if (c.expected != 0) expect_sentinel(c.what);
     }
+}
+
+// A text setting is its field up to the first zero, whatever follows the
+// zero; a field without a zero gives its first size-1 bytes.
+TEST_F(CompiledGame, TextSettingsAreReadUpToTheirZero) {
+    std::string dir = folder("settings");
+    SmallFile f = small_file(dir);
+    size_t prompt = f.prompt_end - 15;
+    size_t image_path = f.prompt_end + 1;
+    size_t title = image_path + 32;
+    size_t status = title + 64;
+    ASSERT_EQ(status + 64, f.pool_length);
+    auto fill = [](Bytes& b, size_t at, const std::string& bytes) {
+        std::copy(bytes.begin(), bytes.end(), b.begin() + long(at));
+    };
+    Bytes content = f.content;
+    fill(content, prompt, std::string("> \0left over\0\x7f", 14));
+    fill(content, image_path, std::string("pics\0", 5) + std::string(27, 'z'));
+    fill(content, title, std::string(64, 'T'));
+    fill(content, status, std::string(63, 'S') + "!");
+    std::string path = dir + "/settings.quv";
+    write_plain(path, content);
+    reset_database();
+    ASSERT_EQ(read_compiled_game(path.c_str()), 0);
+    EXPECT_STREQ(db.Prompt, "> ");
+    EXPECT_STREQ(db.ImagePath, "pics");
+    EXPECT_EQ(std::string(db.Title), std::string(63, 'T'));
+    EXPECT_EQ(std::string(db.StatusLine), std::string(63, 'S'));
+    // What followed a terminator is gone from the field too.
+    EXPECT_EQ(db.Prompt[sizeof db.Prompt - 1], 0);
+    EXPECT_EQ(db.Prompt[5], 0);
 }
 
 TEST_F(CompiledGame, EveryTruncationIsRefused) {

@@ -48,6 +48,16 @@ TEST_F(PlaySavedGames, MissingAndDamagedFilesChangeNothing) {
                                ">i", "You carry: a ring."}));
 }
 
+TEST_F(PlaySavedGames, ASaveWithBytesAfterItsEndRestoresAndPlaysOn) {
+    run("world", "n" "get ring\n" "save\n4");
+    ASSERT_TRUE(exists("world.sv4"));
+    std::ofstream(folder / "world.sv4", std::ios::binary | std::ios::app) << std::string("more\0bytes", 10);
+    play::outcome later = run("world", "y4" "i\n" "drop ring\n" "i\n");
+    EXPECT_TRUE(in_order(later, {"Restore slot?4", ">i", "You carry: a ring.", ">drop ring", "Done.",
+                                 ">i", "You carry: nothing."}));
+    EXPECT_EQ(count_lines(later, "File problem."), 0);
+}
+
 TEST_F(PlaySavedGames, QuitAndSave) {
     play::outcome out = run("world", "n" "get ring\n" "quit\n" "y" "y" "3" "n");
     EXPECT_EQ(out.status, 0) << out.errors;

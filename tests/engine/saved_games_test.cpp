@@ -2,6 +2,7 @@
 // damaged files without touching the state, and the quit confirmation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "database/file_size_limit.h"
 #include "engine/engine.h"
 #include "rule_world.h"
 #include "screen/screen.h"
@@ -244,8 +246,6 @@ TEST_F(SavedGames, RestoreFromAGameWithFewerOfEverything) {
 TEST_F(SavedGames, DamagedFilesAreRefusedAndChangeNothing) {
     bytes good = slot_file(3, 3, 4, LOC_CARRIED, 9, 2, 2, 3);
     bytes truncated(good.begin(), good.end() - 1);
-    bytes longer = good;
-    longer.push_back(0);
     bytes bad_magic = good;
     bad_magic[3] = '1';
     struct Case {
@@ -256,7 +256,6 @@ TEST_F(SavedGames, DamagedFilesAreRefusedAndChangeNothing) {
         {"magic only", {'Q', 'S', 'F', '2'}},
         {"wrong magic", bad_magic},
         {"one byte short", truncated},
-        {"one byte long", longer},
         {"objects below -1", slot_file(-2, 3, 4, 0, 0, 0, 1, 0)},
         {"variables below 0", slot_file(3, -1, 4, 0, 0, 0, 1, 0)},
         {"locations below -1", slot_file(3, 3, -2, 0, 0, 0, 1, 0)},
@@ -277,6 +276,21 @@ TEST_F(SavedGames, DamagedFilesAreRefusedAndChangeNothing) {
     EXPECT_EQ(take_snapshot(), before);
 }
 
+// Bytes after the carried count are simply not read: the file is no less a
+// saved game for them.
+TEST_F(SavedGames, BytesAfterTheEndAreNotRead) {
+    bytes longer = slot_file(3, 3, 4, LOC_CARRIED, 9, 2, 2, 3);
+    for (const char* tail : {"x", "trailing bytes \xff\x7f"}) longer.insert(longer.end(), tail, tail + std::strlen(tail));
+    write_file("castlega.sv4", longer);
+    keys("4");
+    EXPECT_FALSE(reports_file_problem([] { EXPECT_EQ(restore_game(), 0); }));
+    EXPECT_EQ(db.objects[1].current_location, LOC_CARRIED);
+    EXPECT_EQ(db.variables[2].value, 9);
+    EXPECT_EQ(db.locations[4].light_override, 2);
+    EXPECT_EQ(db.player_location, 2);
+    EXPECT_EQ(db.carried_count, 3);
+}
+
 TEST_F(SavedGames, EscapeCancelsWithoutTouchingAnything) {
     db.variables[1].value = 8;
     snapshot before = take_snapshot();
@@ -289,25 +303,54 @@ TEST_F(SavedGames, EscapeCancelsWithoutTouchingAnything) {
         EXPECT_FALSE(fs::exists("castlega.sv" + std::to_string(slot)));
 }
 
+// The files whose names start with the slot file's.
+std::vector<std::string> slot_files(const std::string& slot) {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator("."))
+        if (entry.path().filename().string().rfind(slot, 0) == 0) found.push_back(entry.path().filename().string());
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
 TEST_F(SavedGames, AFailedSaveKeepsTheEarlierOne) {
     keys("2");
     ASSERT_EQ(save_game(), 0);
     bytes earlier = read_file("castlega.sv2");
-    // The temporary file cannot be created where a folder of its name stands.
-    fs::create_directory("castlega.sv2.tmp");
+    // A write that stops part way, as on a full disk: the 138 bytes of the
+    // save do not fit, the few lines of the transcript that watches do.
     db.variables[1].value = 99;
     keys("2");
-    EXPECT_TRUE(reports_file_problem([] { EXPECT_EQ(save_game(), -1); }));
+    EXPECT_TRUE(reports_file_problem([] {
+        file_size_limit limit(64);
+        EXPECT_EQ(save_game(), -1);
+    }));
     EXPECT_EQ(read_file("castlega.sv2"), earlier);
-    fs::remove("castlega.sv2.tmp");
+    EXPECT_EQ(slot_files("castlega.sv2"), std::vector<std::string>{"castlega.sv2"});
 
     // Nor can a file replace a folder that stands in the slot's place; the
     // temporary file is not left behind.
     fs::create_directories("castlega.sv6/inside");
     keys("6");
     EXPECT_TRUE(reports_file_problem([] { EXPECT_EQ(save_game(), -1); }));
-    EXPECT_FALSE(fs::exists("castlega.sv6.tmp"));
+    EXPECT_EQ(slot_files("castlega.sv6"), std::vector<std::string>{"castlega.sv6"});
     EXPECT_TRUE(fs::is_directory("castlega.sv6/inside"));
+}
+
+// Links planted at the temporary names a save may use are never written
+// through: their target stays as it was and the slot is a file of its own.
+TEST_F(SavedGames, ASaveNeverWritesThroughALink) {
+    std::ofstream("castlega-victim") << "not a saved game";
+    for (const char* name : {"castlega.sv3.tmp", "castlega.sv3.tmp0"})
+        fs::create_symlink("castlega-victim", name);
+    db.variables[1].value = 42;
+    keys("3");
+    EXPECT_FALSE(reports_file_problem([] { EXPECT_EQ(save_game(), 0); }));
+    EXPECT_EQ(read_file("castlega-victim"), (bytes{'n', 'o', 't', ' ', 'a', ' ', 's', 'a', 'v', 'e', 'd',
+                                                   ' ', 'g', 'a', 'm', 'e'}));
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status("castlega.sv3")));
+    EXPECT_EQ(get16(read_file("castlega.sv3"), 4 + 2 + 8 + 2 + 2), 42);
+    EXPECT_EQ(slot_files("castlega.sv3"),
+              (std::vector<std::string>{"castlega.sv3", "castlega.sv3.tmp", "castlega.sv3.tmp0"}));
 }
 
 TEST_F(SavedGames, ASaveReplacesTheSlot) {

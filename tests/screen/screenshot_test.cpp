@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "database/file_size_limit.h"
 #include "screen/screen.h"
 
 namespace {
@@ -122,6 +123,19 @@ TEST_F(Screenshot, ReplacesAnEarlierFile) {
     std::vector<unsigned char> b = read_all("scrshot.bmp");
     ASSERT_EQ(b.size(), 1440054u);
     EXPECT_EQ(stored_colour(b, 10, 10), gfx_alloc_color(9, 9, 9));
+}
+
+// A screenshot that cannot be written completely leaves the earlier file as
+// it was, and no cut-short file beside it.
+TEST_F(Screenshot, AFailedWriteKeepsTheEarlierFile) {
+    std::ofstream("scrshot.bmp", std::ios::binary) << "earlier";
+    {
+        file_size_limit limit(4096);
+        EXPECT_EQ(save_screenshot(), -1);
+    }
+    EXPECT_EQ(read_all("scrshot.bmp"), (std::vector<unsigned char>{'e', 'a', 'r', 'l', 'i', 'e', 'r'}));
+    for (const auto& entry : fs::directory_iterator("."))
+        EXPECT_EQ(entry.path().filename().string().find("scrshot.bmp."), std::string::npos) << entry.path();
 }
 
 TEST_F(Screenshot, UnwritableFileGivesMinusOneAndDrawsNothing) {

@@ -1,0 +1,63 @@
+// Writing a file whole: a fresh temporary file beside the target, renamed
+// over it once every byte is on its way to the disk.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+
+#include "database.h"
+
+namespace {
+
+constexpr int TEMPORARY_ATTEMPTS = 100;
+
+// Creates "TARGET.tmpN" for the first N whose name is free. O_EXCL makes the
+// creation fail on any name that exists, a symbolic link included, so the
+// file we write is always one we just created. -1 when the folder does not
+// let us create one (errno says why).
+int create_temporary(const char* target, std::string* temporary) {
+    for (int attempt = 0; attempt < TEMPORARY_ATTEMPTS; ++attempt) {
+        *temporary = std::string(target) + ".tmp" + std::to_string(attempt);
+        int fd = open(temporary->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
+bool write_all(int fd, const unsigned char* data, size_t size) {
+    while (size > 0) {
+        ssize_t done = write(fd, data, size);
+        if (done < 0 && errno == EINTR) continue;
+        if (done <= 0) {
+            if (done == 0) errno = EIO;
+            return false;
+        }
+        data += done;
+        size -= size_t(done);
+    }
+    return true;
+}
+
+}  // namespace
+
+// Expects the whole content. 0 when target now holds exactly these bytes;
+// -1 with errno saying why otherwise, target as it was and no temporary
+// file left behind.
+int write_whole_file(const char* target, const void* data, size_t size) {
+    std::string temporary;
+    int fd = create_temporary(target, &temporary);
+    if (fd < 0) return -1;
+    bool written = write_all(fd, static_cast<const unsigned char*>(data), size);
+    int saved_errno = errno;
+    if (close(fd) != 0 && written) {
+        written = false;
+        saved_errno = errno;
+    }
+    if (written && std::rename(temporary.c_str(), target) == 0) return 0;
+    if (written) saved_errno = errno;
+    unlink(temporary.c_str());
+    errno = saved_errno;
+    return -1;
+}
