@@ -23,8 +23,8 @@
 
 namespace {
 
-constexpr int OUT_WIDTH = 384;
-constexpr int OUT_HEIGHT = 256;
+constexpr int OUT_WIDTH = PICTURE_WIDTH;
+constexpr int OUT_HEIGHT = PICTURE_HEIGHT;
 constexpr uint64_t MOST_INPUT_PIXELS = 100000000;  // refuse absurd sizes before allocating
 
 using bytes = byte_buffer;

@@ -41,24 +41,31 @@ struct text_style {
 // program with status 1 (platform_exit).
 int gfx_set_mode(int mode);
 
+// The colour value of red, green and blue (each taken modulo 256).
 gfx_color gfx_alloc_color(int red, int green, int blue);
+// The red, green and blue of a colour value's low three bytes.
 void gfx_query_color(gfx_color color, int* red, int* green, int* blue);
 void gfx_reset_colors();  // no effect at 24 bits
 void gfx_set_rgb_mode();  // no effect at 24 bits
 
 // Every operation draws into the current target (the screen, or the context
-// last passed to gfx_set_context) and clips to it. Corners are inclusive.
+// last passed to gfx_set_context) and clips to it. Corners are inclusive, in
+// either order.
 void gfx_clear_screen(gfx_color color);  // always the screen
 void gfx_fill_box(int x1, int y1, int x2, int y2, gfx_color color);
-void gfx_draw_box(int x1, int y1, int x2, int y2, gfx_color color);
+void gfx_draw_box(int x1, int y1, int x2, int y2, gfx_color color);  // a one-pixel outline
 void gfx_plot(int x, int y, gfx_color color);
 gfx_color gfx_read_pixel(int x, int y);  // 0 outside the target
 // Draws `length` bytes in 8-pixel cells from (x, y): glyph bits in the
 // foreground colour, the rest of each cell in the background colour.
 void gfx_draw_string(const char* text, int length, int x, int y, const text_style* style);
+// The width in pixels of `length` characters: the font's cell width each.
 int gfx_string_width(const gfx_font* font, const char* text, int length, int char_type);
 
-gfx_context* gfx_create_context(int width, int height);  // nullptr when it cannot be made
+// A surface of width x height, all black; nullptr when it cannot be made.
+gfx_context* gfx_create_context(int width, int height);
+// Frees a surface (nullptr: nothing); a freed current target gives way to the
+// screen.
 void gfx_destroy_context(gfx_context* context);
 void gfx_set_context(gfx_context* context);  // nullptr = the screen
 void gfx_clear_context(gfx_color color);     // fills the current target
@@ -67,6 +74,7 @@ void gfx_clear_context(gfx_color color);     // fills the current target
 void gfx_blit(gfx_context* target, int x, int y, gfx_context* source, int x1, int y1, int x2,
               int y2);
 
+// The window's caption (CP437 text); kept for a window opened later.
 void gfx_set_window_title(const char* title);
 
 // The screen's pixels, row by row (800 x 600), for screenshots and tests.
@@ -144,8 +152,10 @@ void platform_set_exit_hook(exit_hook hook);
 constexpr long KEY_SCRIPT_LIMIT = 16L << 20;
 int platform_set_key_script(const char* path);
 int platform_set_key_script(const char* path);
-int platform_headless();          // 1 when playing from a key script
-void platform_set_scale(int scale);  // window scale; 0 = largest that fits
+int platform_headless();  // 1 when playing from a key script
+// The window's scale, now and for a window opened later; 0 (or below) = the
+// largest that fits the desktop.
+void platform_set_scale(int scale);
 // Loads another 8x14 PSF1 or PSF2 font (gzip'd or not). A font with a Unicode
 // table is rearranged into code page 437 order. 0, or -1 with the reason
 // recorded (the font in use is then unchanged). nullptr goes back to the

@@ -16,21 +16,18 @@ static const unsigned char palette[16][3] = {
     {208, 64, 64},   {208, 64, 208},  {208, 208, 64}, {240, 240, 240},
 };
 
-// Where the regions meet: the picture's right and bottom edges and the
-// conversation's top edge.
-constexpr int PICTURE_RIGHT = 384;
-constexpr int PICTURE_BOTTOM = 256;
+// Where the regions meet: the picture's right and bottom edges (its size) and
+// the conversation's top edge.
 constexpr int CONVERSATION_TOP = 320;
-constexpr int REGION_COUNT = 4;
 constexpr int TEXT_INSET = 4;
 
 // The regions' edges, by region number. Boxes that meet share their edge; the
 // screen's own edges count as 800 and 600.
 static const text_rect region_edges[REGION_COUNT] = {
-    {0, 0, PICTURE_RIGHT, PICTURE_BOTTOM},
-    {0, PICTURE_BOTTOM, PICTURE_RIGHT, CONVERSATION_TOP},
-    {PICTURE_RIGHT, 0, SCREEN_WIDTH, CONVERSATION_TOP},
-    {0, CONVERSATION_TOP, SCREEN_WIDTH, SCREEN_HEIGHT},
+    {0, 0, PICTURE_WIDTH, PICTURE_HEIGHT},                  // REGION_PICTURE
+    {0, PICTURE_HEIGHT, PICTURE_WIDTH, CONVERSATION_TOP},   // REGION_STATUS
+    {PICTURE_WIDTH, 0, SCREEN_WIDTH, CONVERSATION_TOP},     // REGION_DESCRIPTION
+    {0, CONVERSATION_TOP, SCREEN_WIDTH, SCREEN_HEIGHT},     // REGION_CONVERSATION
 };
 
 // A frame box is drawn on the region's edges, the screen's edges on its last

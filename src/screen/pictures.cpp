@@ -29,8 +29,6 @@ const char* picture_problem() { return problem; }
 
 namespace {
 
-constexpr int PICTURE_WIDTH = 384;
-constexpr int PICTURE_HEIGHT = 256;
 constexpr int INPUT_BUFFER_SIZE = 32768;
 constexpr int ROW_BUFFER_SIZE = 1 + PICTURE_WIDTH * 3;  // filter byte + 384 pixels of 3 bytes
 constexpr int PATH_LIMIT = 127;

@@ -14,6 +14,7 @@ constexpr int REGION_PICTURE = 0;
 constexpr int REGION_STATUS = 1;
 constexpr int REGION_DESCRIPTION = 2;
 constexpr int REGION_CONVERSATION = 3;
+constexpr int REGION_COUNT = 4;
 
 // Draw flags, combinable.
 constexpr int DRAW_CLEAR_LINE = 1;    // clear a line's band before drawing it
@@ -164,6 +165,9 @@ int debug_command(const char* line);
 // The four bytes scrambled picture data are XORed with, shared with the
 // picture tool.
 constexpr unsigned char SCRAMBLE_KEY[4] = {0x5A, 0xC3, 0x96, 0x3C};
+// The size of every picture, which is also the picture region's frame box.
+constexpr int PICTURE_WIDTH = 384;
+constexpr int PICTURE_HEIGHT = 256;
 
 extern int picture_display;     // 0 while F12 has turned pictures off
 extern text_ref last_picture;   // the reference last passed to show_picture
