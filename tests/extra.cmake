@@ -9,7 +9,8 @@ target_link_libraries(quv_tests_window PRIVATE GTest::gtest_main)
 target_compile_definitions(quv_tests_window PRIVATE
   QUV_BINARY="$<TARGET_FILE:quv>"
   QUV_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-  QUV_SCRATCH="${CMAKE_CURRENT_BINARY_DIR}/platform/window_scratch")
+  QUV_SCRATCH="${CMAKE_CURRENT_BINARY_DIR}/platform/window_scratch"
+  QUV_MODULE_DIR_FROM_PROGRAM="${QUV_MODULE_DIR_FROM_PROGRAM}")
 add_dependencies(quv_tests_window quv_window_probe quv_sdl)
 gtest_discover_tests(quv_tests_window DISCOVERY_MODE PRE_TEST
   WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} PROPERTIES TIMEOUT 120)

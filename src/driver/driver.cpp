@@ -25,10 +25,9 @@ const char* program_name(const char* path) {
     return path;
 }
 
-// Copies the name up to its first "." into game_name. False when that does
-// not fit the buffer; game_name is then left alone.
-bool take_game_name(const char* name) {
-    size_t length = std::strcspn(name, ".");
+// Copies the first `length` bytes of the name into game_name. False when
+// that does not fit the buffer; game_name is then left alone.
+bool take_game_name(const char* name, size_t length) {
     if (length >= sizeof game_name) return false;
     std::memcpy(game_name, name, length);
     game_name[length] = 0;
@@ -115,12 +114,24 @@ int quv_main(int argc, char** argv) {
         if (status != OPTION_GO_ON) return 2;
         if (!named && argv[i][0] != '-') named = argv[i];
     }
+    // A command-line name ends at its first "."; --open's file at its last.
+    std::string opened_name;
+    const char* opened = file_to_open();
+    if (opened) {
+        opened_name = game_name_of_file(opened);
+        named = opened_name.c_str();
+        run_mode = run_mode_for_file(opened, run_mode);
+    }
     if (!named) named = program_name(argc > 0 ? argv[0] : nullptr);
-    if (!take_game_name(named)) {
+    if (!take_game_name(named, opened ? opened_name.size() : std::strcspn(named, "."))) {
         error_box("The game name is too long (at most 255 characters)!");
         return 0;
     }
+    // The options' own files are named from where the program was started.
     if (int status = apply_extra_options()) return status;
+    if (opened) {
+        if (int status = enter_folder_of_file(opened)) return status;
+    }
 
     std::string source_name = std::string(game_name) + ".adv";
     std::string compiled_name = std::string(game_name) + ".quv";

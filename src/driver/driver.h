@@ -1,6 +1,8 @@
 // The program driver: options, the game's file names and the run modes.
 #pragma once
 
+#include <string>
+
 constexpr int RUN_AUTOMATIC = 0;  // source file first, then the compiled game file
 constexpr int RUN_COMPILE = 1;
 constexpr int RUN_SOURCE_ONLY = 2;
@@ -33,3 +35,14 @@ int parse_extra_option(const char* argument);
 int apply_extra_options();
 // One help line per option, in the style of the other option lines.
 void print_extra_option_help();
+// The file --open named, or null when it was not given (or given empty).
+const char* file_to_open();
+
+// ---------------------------------------------------------------- --open=FILE
+
+// The game a file names: its name without folder and without last extension.
+std::string game_name_of_file(const std::string& file);
+// The run mode for playing `file`, given the mode the options chose.
+int run_mode_for_file(const std::string& file, int mode);
+// Changes into the folder of `file`; 0, or the exit status 2 after saying why.
+int enter_folder_of_file(const std::string& file);

@@ -25,6 +25,7 @@ struct noted_options {
     std::optional<std::string> font;
     std::optional<uint32_t> seed;
     std::optional<int> scale;
+    std::optional<std::string> open;
 };
 
 noted_options noted;
@@ -57,6 +58,14 @@ int take_keys(const char* value) { return take_file(&noted.keys, "--keys", value
 int take_transcript(const char* value) { return take_file(&noted.transcript, "--transcript", value); }
 int take_font(const char* value) { return take_file(&noted.font, "--font", value); }
 
+// An empty name is what a desktop passes when it starts the program without
+// a file: then there is nothing to open.
+int take_open(const char* value) {
+    if (*value) noted.open = value;
+    else noted.open.reset();
+    return OPTION_GO_ON;
+}
+
 int take_seed(const char* value) {
     uint64_t seed;
     if (!read_number(value, UINT32_MAX, &seed))
@@ -86,6 +95,7 @@ constexpr extra_option EXTRA_OPTIONS[] = {
     {"--seed=", "N", "Seed the random numbers with N", take_seed},
     {"--scale=", "N", "Window scale (0 = largest that fits)", take_scale},
     {"--font=", "FILE", "Draw texts in another 8x14 PSF font", take_font},
+    {"--open=", "FILE", "Play FILE in its own folder (for desktops)", take_open},
 };
 
 // Says why a platform or screen call failed; returns the exit status 2.
@@ -127,6 +137,8 @@ int apply_extra_options() {
     }
     return 0;
 }
+
+const char* file_to_open() { return noted.open ? noted.open->c_str() : nullptr; }
 
 void print_extra_option_help() {
     for (const extra_option& option : EXTRA_OPTIONS) {

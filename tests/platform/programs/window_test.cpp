@@ -271,16 +271,19 @@ TEST_F(Window, TypedKeysArriveAsKeyCodes) {
     EXPECT_EQ(probe.wait_exit(10), 0);
 }
 
-// No display, or no window module beside the program: the reason and status 1.
+// No display, or no window module beside the program nor in the folder of
+// an installed one: the reason and status 1.
 TEST_F(Window, CannotOpenTheWindowEndsWithTheReason) {
     std::string lonely = std::string(QUV_SCRATCH) + "/lonely_probe";
     std::filesystem::copy_file(probe_path(), lonely, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::path installed_module =
+        std::filesystem::path(QUV_SCRATCH) / QUV_MODULE_DIR_FROM_PROGRAM / "libquv_sdl.so";
     const struct {
         std::string program, display, reason;
     } cases[] = {
         {probe_path(), "", "GrSetMode: No available video device"},
-        {lonely, display, "GrSetMode: cannot load the window module " + std::string(QUV_SCRATCH) +
-                              "/libquv_sdl.so: "},
+        {lonely, display, "GrSetMode: cannot load the window module " +
+                              installed_module.lexically_normal().string() + ": "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.program + " on display '" + c.display + "'");

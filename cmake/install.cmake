@@ -1,0 +1,47 @@
+# What `cmake --install BUILD` puts where (folders from install_layout.cmake):
+#   bin/quv, bin/quvpic                     the player and the picture tool
+#   lib/quv/libquv_sdl.so                   the window module, found from bin/quv
+#   share/quv/examples/                     the demo game, its pictures and walkthrough
+#   share/doc/quv/                          the README
+#   share/man/man1/                         quv.1, quvpic.1
+#   share/applications/, share/mime/packages/, share/icons/hicolor/
+#                                           the desktop entry, file types and icons
+# Nothing installed refers back to the source or the build folder.
+
+install(TARGETS quv RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS quv_sdl LIBRARY DESTINATION ${QUV_INSTALL_MODULEDIR})
+if(TARGET quvpic)
+  install(TARGETS quvpic RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
+
+install(FILES examples/demo.adv examples/walkthrough.keys
+  DESTINATION ${QUV_INSTALL_DATADIR}/examples)
+install(DIRECTORY examples/pictures DESTINATION ${QUV_INSTALL_DATADIR}/examples
+  FILES_MATCHING PATTERN "*.png")
+
+install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES docs/man/quv.1 docs/man/quvpic.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+install(FILES desktop/quv.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES desktop/quv.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
+install(FILES desktop/icons/quv.svg
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+foreach(size IN LISTS QUV_ICON_SIZES)
+  install(FILES desktop/icons/quv-${size}.png
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+    RENAME quv.png)
+endforeach()
+
+# The PNG icons are renderings of the SVG, kept in the tree; redraw them after
+# changing it with
+#   cmake --build BUILD --target icons
+find_program(QUV_RSVG_CONVERT rsvg-convert)
+if(QUV_RSVG_CONVERT)
+  set(icon_commands)
+  foreach(size IN LISTS QUV_ICON_SIZES)
+    list(APPEND icon_commands COMMAND ${QUV_RSVG_CONVERT} -w ${size} -h ${size}
+      ${CMAKE_SOURCE_DIR}/desktop/icons/quv.svg -o ${CMAKE_SOURCE_DIR}/desktop/icons/quv-${size}.png)
+  endforeach()
+  add_custom_target(icons ${icon_commands}
+    COMMENT "Rendering desktop/icons/quv.svg into its PNG sizes" VERBATIM)
+endif()

@@ -1,0 +1,20 @@
+# Where an installation puts things, below the prefix (/usr/local unless
+# CMAKE_INSTALL_PREFIX says otherwise; DESTDIR is honoured). Read before the
+# sources, because the program is told where its window module lives.
+include(GNUInstallDirs)
+
+set(QUV_INSTALL_MODULEDIR "lib/quv" CACHE STRING
+  "Folder of the window module, below the prefix (private to quv)")
+set(QUV_INSTALL_DATADIR "${CMAKE_INSTALL_DATADIR}/quv" CACHE STRING
+  "Folder of the demo game and other shared files, below the prefix")
+
+# quv finds its module by this path from its own folder, so the whole
+# installation can move to another prefix and still work.
+set(module_dir "${QUV_INSTALL_MODULEDIR}")
+if(NOT IS_ABSOLUTE "${module_dir}")
+  set(module_dir "${CMAKE_INSTALL_PREFIX}/${module_dir}")
+endif()
+file(RELATIVE_PATH QUV_MODULE_DIR_FROM_PROGRAM "${CMAKE_INSTALL_FULL_BINDIR}" "${module_dir}")
+
+# The sizes of the icon's PNG renderings in desktop/icons (quv-SIZE.png).
+set(QUV_ICON_SIZES 16 24 32 48 64 128 256)

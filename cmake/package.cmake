@@ -1,0 +1,29 @@
+# The Debian package: `cpack -G DEB` in the build folder writes
+# quv_VERSION_ARCH.deb from the install rules, installed under /usr.
+# Its dependencies are read from the installed programs by dpkg-shlibdeps:
+# quv itself needs only the C and C++ run-time libraries and zlib (it plays
+# headless and compiles without SDL2); libSDL2 comes in as the window module's
+# own dependency, libpng as the picture tool's.
+set(CPACK_PACKAGE_NAME quv)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "Q.U.V.")
+set(CPACK_PACKAGE_CONTACT "Q.U.V. maintainers <quv@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "player and compiler for text adventures")
+set(CPACK_PACKAGE_DESCRIPTION
+  "Q.U.V. plays text adventures in an 800x600 window with a picture, a status\n"
+  "line, a description and a conversation region, and compiles game sources\n"
+  "into game files, reporting numbered errors and warnings. It comes with a\n"
+  "demo game, a picture converter, manual pages and desktop integration.")
+string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_GENERATOR DEB)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The private window module is no shared library others link: no shlibs file.
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)
+
+include(CPack)

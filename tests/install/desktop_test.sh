@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# The desktop files: the entry and the file types pass their validators,
+# shared-mime-info maps the two extensions to our types and the entry opens
+# them, and the icons are the sizes their names say.
+source "$(dirname "$0")/common.sh"
+need desktop-file-validate xmllint update-mime-database
+desktop="$source_dir/desktop"
+
+desktop-file-validate "$desktop/quv.desktop" >"$scratch/validate.out" 2>&1 \
+    || { cat "$scratch/validate.out" >&2; fail "desktop-file-validate refuses quv.desktop"; }
+[ ! -s "$scratch/validate.out" ] || { cat "$scratch/validate.out" >&2; fail "desktop-file-validate warns"; }
+expect_in "$desktop/quv.desktop" "Exec=quv --open=%f"
+expect_in "$desktop/quv.desktop" "Categories=Game;AdventureGame;"
+
+xmllint --noout "$desktop/quv.xml" "$desktop/icons/quv.svg" || fail "xmllint refuses the XML files"
+
+# A MIME database of our types alone, as update-mime-database builds it.
+mkdir -p "$scratch/mime/packages"
+cp "$desktop/quv.xml" "$scratch/mime/packages/"
+XDG_DATA_DIRS="$scratch" update-mime-database "$scratch/mime" >"$scratch/mime.out" 2>&1 \
+    || { cat "$scratch/mime.out" >&2; fail "update-mime-database refuses quv.xml"; }
+[ ! -s "$scratch/mime.out" ] || { cat "$scratch/mime.out" >&2; fail "update-mime-database warns"; }
+expect_in "$scratch/mime/globs2" "application/x-quv-game:*.quv"
+expect_in "$scratch/mime/globs2" "text/x-quv-source:*.adv"
+expect_in "$scratch/mime/subclasses" "text/x-quv-source text/plain"
+mimetypes=$(sed -n 's/^MimeType=//p' "$desktop/quv.desktop")
+for type in application/x-quv-game text/x-quv-source; do
+    [[ ";$mimetypes" == *";$type;"* ]] || fail "quv.desktop does not open $type"
+done
+
+# Each PNG icon is square and of its size: the width and height of its header.
+for size in 16 24 32 48 64 128 256; do
+    icon="$desktop/icons/quv-$size.png"
+    [ -f "$icon" ] || fail "no icon of size $size"
+    dimensions=$(od -An -tu1 -j16 -N8 "$icon" | awk '{print $3*256+$4 "x" $7*256+$8}')
+    [ "$dimensions" = "${size}x${size}" ] || fail "$icon is $dimensions"
+done
+echo "desktop files: ok"
