@@ -33,7 +33,8 @@ TEST(CommandLine, HelpListsTheOptionsThenOursThenAnEmptyLine) {
     ASSERT_GE(run.out.size(), std::string(HELP).size() + std::string(HELP_END).size());
     EXPECT_EQ(run.out.substr(run.out.size() - std::string(HELP_END).size()), HELP_END);
     std::string ours = run.out.substr(std::string(HELP).size());
-    for (const char* option : {"--keys=FILE", "--transcript=FILE", "--seed=N", "--scale=N", "--font=FILE", "--open=FILE"})
+    for (const char* option :
+         {"--keys=FILE", "--transcript=FILE", "--seed=N", "--scale=N", "--font=FILE", "--open=FILE"})
         EXPECT_TRUE(has(ours, "              " + std::string(option))) << option;
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "run_quv.h"
+#include "support/run_program.h"
 
 namespace {
 
@@ -27,7 +27,8 @@ TEST(OpenOption, PlaysInTheGamesFolderWithTheOtherFilesFromTheStartingOne) {
     fs::path dir = fresh_folder("open_plays");
     fs::path games = game_in_a_folder(dir);
     write_text(dir / "keys.txt", "n" "get ring\n" "save\n1");
-    quv_run run = run_quv(dir, {"--keys=keys.txt", "--open=games/castle.adv", "--transcript=out.txt"});
+    program_run run =
+        run_program(QUV_BINARY, dir, {"--keys=keys.txt", "--open=games/castle.adv", "--transcript=out.txt"});
     EXPECT_EQ(run.status, 2) << run.err;  // the key script ran out after the save
     EXPECT_TRUE(has(run.err, "the key script ended")) << run.err;
     std::string transcript = read_text(dir / "out.txt");
@@ -37,11 +38,13 @@ TEST(OpenOption, PlaysInTheGamesFolderWithTheOtherFilesFromTheStartingOne) {
     EXPECT_TRUE(fs::exists(games / "castle.sv1"));
     EXPECT_FALSE(fs::exists(dir / "castle.sv1"));
 
-    // An absolute name, from the root folder.
+    // Absolute names, from an unrelated folder.
+    fs::create_directories(dir / "elsewhere");
     write_text(dir / "look.txt", "n" "look\n");
-    quv_run absolute = run_quv("/", {"--keys=" + (dir / "look.txt").string(),
-                                     "--open=" + (games / "castle.adv").string(),
-                                     "--transcript=" + (dir / "absolute.txt").string()});
+    program_run absolute = run_program(QUV_BINARY, dir / "elsewhere",
+                                       {"--keys=" + (dir / "look.txt").string(),
+                                        "--open=" + (games / "castle.adv").string(),
+                                        "--transcript=" + (dir / "absolute.txt").string()});
     EXPECT_EQ(absolute.status, 2) << absolute.err;
     EXPECT_TRUE(has(read_text(dir / "absolute.txt"), ">look"));
 }
@@ -51,21 +54,22 @@ TEST(OpenOption, PlaysInTheGamesFolderWithTheOtherFilesFromTheStartingOne) {
 TEST(OpenOption, PlaysTheFileItNames) {
     fs::path dir = fresh_folder("open_names");
     fs::path games = game_in_a_folder(dir);
-    quv_run compiled = run_quv(games, {"-c", "castle"});
+    program_run compiled = run_program(QUV_BINARY, games, {"-c", "castle"});
     ASSERT_EQ(compiled.err, "Q.U.V.: Conversion complete\n");
-    copy_fixture("errors.adv", games / "castle.adv");
+    copy_fixture("driver", "errors.adv", games / "castle.adv");
     write_text(dir / "keys.txt", "n" "look\n");
 
-    quv_run game = run_quv(dir, {"--open=games/castle.quv", "--keys=keys.txt", "--transcript=-"});
+    program_run game =
+        run_program(QUV_BINARY, dir, {"--open=games/castle.quv", "--keys=keys.txt", "--transcript=-"});
     EXPECT_EQ(game.status, 2);
     EXPECT_TRUE(has(game.out, ">look")) << game.out;
     EXPECT_FALSE(has(game.out, "Error")) << game.out;
 
-    quv_run source = run_quv(dir, {"--open=games/castle.adv", "--keys=keys.txt"});
+    program_run source = run_program(QUV_BINARY, dir, {"--open=games/castle.adv", "--keys=keys.txt"});
     EXPECT_EQ(source.status, 0);
     EXPECT_TRUE(has(source.out, "Error ")) << source.out;
 
-    quv_run forced = run_quv(dir, {"-t", "--open=games/castle.quv", "--keys=keys.txt"});
+    program_run forced = run_program(QUV_BINARY, dir, {"-t", "--open=games/castle.quv", "--keys=keys.txt"});
     EXPECT_TRUE(has(forced.out, "Error ")) << "a mode option wins over the extension";
 }
 
@@ -85,7 +89,7 @@ TEST(OpenOption, MissingFilesAndFoldersAreReported) {
         {"--open=", 0, "Error: Cannot find file quv.adv nor file quv.quv!\n"},
     };
     for (const Case& c : cases) {
-        quv_run run = run_quv(dir, {c.option});
+        program_run run = run_program(QUV_BINARY, dir, {c.option});
         EXPECT_EQ(run.status, c.status) << c.option;
         EXPECT_EQ(run.err, c.box) << c.option;
     }
