@@ -39,27 +39,18 @@ void do_moveall(action_context& c) { moveall(c.a1, c.a2); }
 
 // Any location of the table, named or not (a location without a name shows
 // nothing); a number past the table would leave the player nowhere at all.
-void do_go(action_context& c) {
-    if (!rule_location_exists(c.a1)) return;
-    db.player_location = int16_t(c.a1);
-}
+void do_go(action_context& c) { rule_go(c.a1); }
 
 void do_at(action_context& c) { c.at_location = c.a1; }
 
-void do_exit(action_context& c) {
-    if (!rule_location_exists(c.at_location)) return;
-    if (c.a1 < 1 || c.a1 > DIRECTION_COUNT) return;
-    db.locations[size_t(c.at_location)].current_exits[c.a1 - 1] = int16_t(c.a2);
-}
+void do_exit(action_context& c) { rule_set_exit(c.at_location, c.a1, c.a2); }
 
 void do_subst(action_context& c) { subst(c.a1, c.a2); }
 
 // With a nonzero second argument, location a1 gets the light value a1 (so it
 // is lit); otherwise the at-location gets the value a1.
 void do_light(action_context& c) {
-    int location = c.a2 != 0 ? c.a1 : c.at_location;
-    if (!rule_location_exists(location)) return;
-    db.locations[size_t(location)].light_override = int16_t(c.a1);
+    rule_set_light(c.a2 != 0 ? c.a1 : c.at_location, c.a1);
 }
 
 void do_message(action_context& c) { show_game_message(c.a1); }
@@ -72,9 +63,17 @@ void do_add(action_context& c) { rule_set_variable(c.a1, rule_variable_value(c.a
 void do_sub(action_context& c) { rule_set_variable(c.a1, rule_variable_value(c.a1) - c.a2); }
 
 // The question is asked even for a variable outside the table; the answer is
-// then dropped.
-void do_mchoiche(action_context& c) { rule_set_variable(c.a1, ask_number(nullptr, c.a2)); }
-void do_bchoiche(action_context& c) { rule_set_variable(c.a1, ask_yes_no(nullptr)); }
+// then dropped. An answer is the player's, so a loop that asks is never taken
+// for one that repeats.
+void do_mchoiche(action_context& c) {
+    rule_set_variable(c.a1, ask_number(nullptr, c.a2));
+    note_input_taken();
+}
+
+void do_bchoiche(action_context& c) {
+    rule_set_variable(c.a1, ask_yes_no(nullptr));
+    note_input_taken();
+}
 
 void do_redesc(action_context&) { show_location(db.player_location, 1); }
 void do_cls(action_context&) { clear_conversation(); }
@@ -152,7 +151,7 @@ void subst(int target, int replacement) {
     for (int location = 0; location <= highest_location(); ++location)
         for (int direction = 1; direction <= DIRECTION_COUNT; ++direction)
             if (effective_exit(location, direction) == target)
-                db.locations[size_t(location)].current_exits[direction - 1] = int16_t(replacement);
+                rule_set_exit(location, direction, replacement);
 }
 
 // Visits the objects 0..highest in order.

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include "../database/database.h"
 
@@ -31,6 +32,39 @@ constexpr int EVENTS_QUIT = -1;  // an action line quit
 // One small generator of our own, so a seed gives the same game everywhere.
 void random_seed(uint32_t seed);
 int random_next();  // 0..32767
+uint32_t random_state();
+
+// ---------------------------------------------------------------- run-time state
+
+// Every run-time value that play changes, as stored: each object's
+// current_location, each variable's value, each location's ten current_exits
+// then its light_override, the player's location and the carried count.
+struct run_state {
+    std::vector<int16_t> objects;
+    std::vector<int16_t> variables;
+    std::vector<int16_t> locations;  // 11 values per location
+    int16_t player_location = 0;
+    int16_t carried_count = 0;
+};
+void take_run_state(run_state* out);
+// Puts a state taken earlier in this game back; false (and nothing changed)
+// when its tables have other sizes.
+bool put_run_state(const run_state& state);
+bool run_state_matches(const run_state& state);  // equal to the database's now
+
+// A fingerprint of the run-time state, the random generator and the count of
+// answers the player has given to the rules' questions. The rule effects
+// note every value they change, so it stays current during a pass at a
+// constant cost per change; recompute_fingerprint builds it from scratch.
+enum state_field { FIELD_OBJECT, FIELD_VARIABLE, FIELD_EXIT, FIELD_PLAYER, FIELD_CARRIED,
+                   FIELD_RANDOM, FIELD_INPUT };
+void note_state_change(state_field kind, int index, int old_value, int new_value);
+void note_exit_change(int location, int direction, int old_value, int new_value);  // 1..10
+void note_light_change(int location, int old_value, int new_value);
+void note_input_taken();  // a question's answer came from the player
+uint32_t input_taken();   // answers so far
+void recompute_fingerprint();
+uint64_t state_fingerprint();
 
 // ---------------------------------------------------------------- conditions and actions
 
@@ -63,17 +97,32 @@ int16_t rule_object_position(int object); // effective location; 0 for object 0 
 int16_t rule_variable_value(int slot);    // 0 outside 0..variable_count - 1
 void rule_set_variable(int slot, int value);     // wraps to 16 bits
 void rule_move_object(int object, int position); // keeps carried_count
+void rule_set_exit(int location, int direction, int value);  // nothing outside the tables
+void rule_set_light(int location, int value);                // nothing outside the table
+void rule_go(int location);                                  // nothing outside the table
 
 // ---------------------------------------------------------------- rule interpreter
 
-// Jumps back to while lines allowed in one pass; a pass that reaches it is
-// stuck in a loop that can no longer end and stops as if halted.
-constexpr long LOOP_JUMP_LIMIT = 1000000;
-// Records handled in one pass. Without loops a pass handles each record at
-// most once; a loop whose body is long could still run for hours before
-// reaching the jump limit, so a pass that handles this many stops as if
-// halted too.
-constexpr long PASS_STEP_LIMIT = 20000000;
+// A pass stops as if halted when it jumps back to a while line in a state it
+// was in before at a jump back (the whole run-time state, the random
+// generator, the answers taken and the pass's own block state): the
+// interpreter being deterministic, it would repeat that round for ever.
+// Brent's method finds such a cycle with one saved state; the fingerprint
+// makes each check cost the same whatever the game's size.
+constexpr int PASS_KEY_SIZE = 56;  // the pass's own state, packed
+struct loop_guard {
+    long jumps = 0;        // jumps back so far in this pass
+    long power = 1;        // the saved point moves on after this many jumps
+    long since_saved = 0;  // jumps since it was taken
+    uint64_t saved_fingerprint = 0;
+    uint32_t saved_random = 0;
+    uint32_t saved_input = 0;
+    int16_t saved_key[PASS_KEY_SIZE] = {};
+    run_state saved_state;
+};
+// Called at every jump back with the pass's packed state; true when the pass
+// can no longer end.
+bool loop_repeats(loop_guard* guard, const int16_t (&pass_key)[PASS_KEY_SIZE]);
 
 // The begin pass (mode 1) or a turn pass (mode 0) over the events table:
 // 1 or 0, the truth value at the end, or -1 when an action line quit.

@@ -29,20 +29,47 @@ struct pass_state {
     bool action_ran = false;
     bool verb_noun_matched = false;
     int continued = 0;  // the actions pass's mode for its conditions
-    long jumps = 0;
-    long steps = 0;
+    bool jumped = false;  // the record at the index is a while line jumped back to
+    loop_guard guard;
 };
 
 // Goes back to the while line of the current depth, so that it is handled
-// next. A loop that has jumped back LOOP_JUMP_LIMIT times in one pass can no
-// longer be expected to end: the pass stops as if halted.
+// next.
 void jump_back(pass_state& p) {
-    if (++p.jumps > LOOP_JUMP_LIMIT) {
-        p.keep_scanning = false;
-        return;
-    }
     p.index = p.loop_start[p.depth] - 1;
+    p.jumped = true;
     if (p.actions) p.keep_scanning = true;
+}
+
+// Everything of the pass that decides what it does next, packed for the loop
+// guard. Skip flags and opener kinds above the depth are set afresh before
+// they are read again, so they do not count.
+static_assert(7 + 3 * (MAX_DEPTH + 1) <= PASS_KEY_SIZE, "the packed pass fits its key");
+
+void pack_pass(const pass_state& p, int16_t (&key)[PASS_KEY_SIZE]) {
+    int16_t* at = key;
+    *at++ = int16_t(p.index);
+    *at++ = int16_t(p.truth);
+    *at++ = int16_t(p.depth);
+    *at++ = int16_t(p.continued);
+    *at++ = int16_t(p.keep_scanning);
+    *at++ = int16_t(p.action_ran);
+    *at++ = int16_t(p.verb_noun_matched);
+    for (int d = 0; d <= MAX_DEPTH; ++d) {
+        *at++ = int16_t(d <= p.depth && p.skip[d]);
+        *at++ = int16_t(d <= p.depth ? p.opener[d] : 0);
+        *at++ = int16_t(p.loop_start[d]);
+    }
+    while (at < key + PASS_KEY_SIZE) *at++ = 0;
+}
+
+// A loop that is back at a state it was in before can no longer end: the pass
+// stops as if halted.
+bool stuck_in_a_loop(pass_state& p) {
+    p.jumped = false;
+    int16_t key[PASS_KEY_SIZE];
+    pack_pass(p, key);
+    return loop_repeats(&p.guard, key);
 }
 
 // An if or while line sets the truth value, an and line can only clear it, an
@@ -136,12 +163,13 @@ void handle_closer(pass_state& p) {
 }
 
 // Runs the scan to its end or until a rule stops it. Records of an unknown
-// kind are passed over.
+// kind are passed over. Without loops each record is handled at most once, so
+// only a jump back can make a pass endless, and each is checked.
 void scan(pass_state& p) {
     const std::vector<statement_record>& table = *p.table;
     for (p.index = 0; p.index < int(table.size()) && p.keep_scanning; ++p.index) {
-        if (++p.steps > PASS_STEP_LIMIT) {
-            p.keep_scanning = false;  // stuck in a loop: as if halted
+        if (p.jumped && stuck_in_a_loop(p)) {
+            p.keep_scanning = false;
             break;
         }
         const statement_record& record = table[size_t(p.index)];

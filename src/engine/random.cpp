@@ -3,13 +3,18 @@
 // on every machine and with every C library.
 #include "engine.h"
 
-static uint32_t random_state = 1;
+static uint32_t generator = 1;
 
-void random_seed(uint32_t seed) { random_state = seed; }
+void random_seed(uint32_t seed) { generator = seed; }
+
+uint32_t random_state() { return generator; }
 
 // Advances the generator and returns its next value, 0..32767. The state wraps
-// as an unsigned 32-bit number on purpose.
+// as an unsigned 32-bit number on purpose. The generator is part of the
+// run-time state the loop guard watches.
 int random_next() {
-    random_state = random_state * 1103515245u + 12345u;
-    return int((random_state / 65536u) % 32768u);
+    uint32_t old = generator;
+    generator = generator * 1103515245u + 12345u;
+    note_state_change(FIELD_RANDOM, 0, int(old), int(generator));
+    return int((generator / 65536u) % 32768u);
 }

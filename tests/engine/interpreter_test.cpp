@@ -174,36 +174,78 @@ TEST_F(Interpreter, BreakLeavesTheLoop) {
     EXPECT_EQ(value(C), 1);
 }
 
-// A loop that can no longer end stops the pass as a halt would.
-TEST_F(Interpreter, AnEndlessLoopIsBounded) {
-    db.events = {while_line({always}), then_line({add(N)}), then_line({set(A, 1)})};
-    EXPECT_EQ(run_events(0), 1);
-    EXPECT_EQ(value(A), 0);
-    EXPECT_NE(value(N), 0);
+// Nested loops that end are never cut short, however many times they jump
+// back: 1,100 outer rounds of 1,000 inner ones are 1,101,100 jumps. The if
+// line after the inner loop forgets its loop start, so that the next round's
+// first line does not jump back to it.
+TEST_F(Interpreter, LoopsThatEndRunToTheirEnd) {
+    std::vector<statement_record> rules = {
+        then_line({set(A, 0), {'o'}}),  // a continue, so the actions pass goes on
+        while_line({{'<', A, 1100}}),
+        open_block(),
+        then_line({add(A), set(B, 0)}),
+        while_line({{'<', B, 1000}}),
+        then_line({add(B)}),
+        if_line({always}),
+        then_line({add(C)}),
+        close_block(),
+        if_line({is(A, 1100)}),
+        then_line({set(X1, 1)})};
+    for (bool actions : {false, true}) {
+        SCOPED_TRACE(actions);
+        build_world();
+        db.variables.resize(10);
+        int result = -5;
+        if (actions)
+            db.actions = rules, result = run_actions(50, 0, 0, 0);
+        else
+            db.events = rules, result = run_events(0);
+        EXPECT_EQ(result, actions ? 0 : 1);
+        EXPECT_EQ(value(A), 1100);
+        EXPECT_EQ(value(B), 1000);
+        EXPECT_EQ(value(C), 1100);
+        EXPECT_EQ(value(X1), 1);
+    }
+}
 
-    // A bare action line after a finished loop jumps back to it for ever.
-    db.events = {while_line({{'<', N, 3}}), then_line({add(N)}), then_line({add(B)}),
-                 then_line({set(C, 1)})};
-    db.variables[N].value = 0;
-    run_events(0);
-    EXPECT_EQ(value(N), 3);
-    EXPECT_EQ(value(C), 0);
-
-    // A loop with a long body stops long before the jump limit: iterations
-    // are counted in thousands (B) and units (N).
-    for (int v : {A, B, N}) db.variables[size_t(v)].value = 0;
-    std::vector<statement_record> rules = {while_line({always}), open_block(), then_line({add(N)}),
-                                           if_line({is(N, 1000)}),
-                                           then_line({set(N, 0), add(B)})};
-    for (int i = 0; i < 60; ++i) rules.push_back(record('x'));
-    rules.push_back(close_block());
-    rules.push_back(then_line({set(A, 2)}));
-    db.events = rules;
-    run_events(0);
-    long iterations = 1000L * value(B) + value(N);
-    EXPECT_LT(iterations, LOOP_JUMP_LIMIT / 2);
-    EXPECT_GT(iterations, 1000);
-    EXPECT_EQ(value(A), 0);
+// A loop that can no longer end stops the pass as a halt would, whether it
+// changes nothing, only prints, or counts round a 16-bit variable.
+TEST_F(Interpreter, LoopsThatCanNeverEndStop) {
+    struct Case {
+        const char* what;
+        std::vector<statement_record> rules;
+        const char* reply;
+    } cases[] = {
+        {"a loop that changes nothing", {while_line({always}), then_line({}), then_line({set(A, 1)})},
+         ""},
+        {"a loop that only prints",
+         {while_line({always}), then_line({{'m', 1}}), then_line({set(A, 1)})}, "G1|G1"},
+        {"a loop that counts for ever",
+         {while_line({always}), then_line({add(N)}), then_line({set(A, 1)})}, ""},
+        {"a bare action line after a finished loop",
+         {while_line({{'<', N, 3}}), then_line({add(N)}), then_line({add(B)}),
+          then_line({set(A, 1)})},
+         ""},
+        {"two counters going round 300 times 5 values",
+         {while_line({always}), open_block(), then_line({add(N)}), if_line({is(N, 300)}),
+          then_line({set(N, 0), add(B)}), if_line({is(B, 5)}), then_line({set(B, 0)}),
+          close_block(), then_line({set(A, 1)})},
+         ""},
+        {"a loop going round two places",
+         {while_line({always}), open_block(), if_line({{'a', 3}}), then_line({{'l', 4}}),
+          or_line({{'a', 4}}), then_line({{'l', 3}}), close_block(), then_line({set(A, 1)})},
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        build_world();
+        db.variables.resize(10);
+        db.events = c.rules;
+        int result = -5;
+        EXPECT_EQ(conversation_of([&] { result = run_events(0); }), c.reply);
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(value(A), 0);
+    }
 
     // In the actions pass: no built-in verb and no reply.
     build_world();
