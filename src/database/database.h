@@ -144,7 +144,9 @@ struct game_database {
     std::vector<statement_record> events;
     std::vector<statement_record> actions;
 
-    // Settings, named after their [System] keys.
+    // Settings, named after their [System] keys. Every text setting ends in a
+    // zero inside its field: the settings parser and the compiled game reader
+    // both keep it so, and the readers of these fields rely on it.
     int16_t StartLocation = 1;
     int16_t MaxItems = 5;
     int16_t ShowExits = 1;

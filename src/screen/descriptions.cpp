@@ -1,7 +1,5 @@
 // What the player reads about the world: the location with its objects and
 // exits, the inventory and an object's examine text.
-#include <cstring>
-
 #include "screen.h"
 
 constexpr int COMPOSED_MAX = 1023;  // characters of one composed line
@@ -79,11 +77,8 @@ int show_location(int location, int display) {
     output_region = REGION_STATUS;
     output_flags = DRAW_CLEAR_REGION;
     text_out(dark ? location_text(0, &location_record::name) : name);
-    char status[64];
-    std::memcpy(status, db.StatusLine, 63);  // a compiled file may leave it unterminated
-    status[63] = 0;
     output_flags = DRAW_BOTTOM_LINE;
-    if (status[0]) text_out(status);
+    if (db.StatusLine[0]) text_out(db.StatusLine);
 
     output_region = REGION_DESCRIPTION;
     output_flags = DRAW_CLEAR_REGION;

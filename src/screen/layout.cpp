@@ -1,7 +1,5 @@
 // The screen's layout: the colours, the frame of the four regions and their
 // text rectangles.
-#include <cstring>
-
 #include "screen.h"
 
 gfx_color background_color = 0;
@@ -102,10 +100,7 @@ int setup_screen() {
     screen_text_style.foreground = foreground_color;
     screen_text_style.background = background_color;
     draw_frame();
-    char title[64];
-    std::memcpy(title, db.Title, 63);  // a compiled file may leave it unterminated
-    title[63] = 0;
-    if (title[0]) gfx_set_window_title(title);
+    if (db.Title[0]) gfx_set_window_title(db.Title);
     return 0;
 }
 

@@ -5,14 +5,7 @@
 #include "screen.h"
 
 constexpr int COMMAND_MAX = 127;  // what one history slot holds
-constexpr int PROMPT_MAX = 15;
-
-// The prompt setting, which a compiled file might leave unterminated.
-static void copy_prompt(char* out) {
-    int length = int(strnlen(db.Prompt, PROMPT_MAX));
-    std::memcpy(out, db.Prompt, size_t(length));
-    out[length] = 0;
-}
+constexpr int PROMPT_MAX = sizeof db.Prompt - 1;
 
 // Draws prompt, text and (when editing) the cursor mark on the bottom line in
 // place. Returns the pixel width of what was drawn.
@@ -35,8 +28,7 @@ static int draw_command_line(const char* prompt, const char* text, bool cursor) 
 int read_command(char* buffer, int limit) {
     if (limit > COMMAND_MAX) limit = COMMAND_MAX;
     if (limit < 0) limit = 0;
-    char prompt[PROMPT_MAX + 1];
-    copy_prompt(prompt);
+    const char* prompt = db.Prompt;
 
     output_region = REGION_CONVERSATION;
     output_flags = DRAW_CONVERSATION;

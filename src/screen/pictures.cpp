@@ -461,9 +461,8 @@ int show_picture(text_ref name) {
     if (name != 0) {
         char path[PATH_LIMIT + 1];
         const char* file_name = pool_text(name);
-        size_t folder_length = strnlen(db.ImagePath, sizeof db.ImagePath);
-        if (folder_length > 0)
-            std::snprintf(path, sizeof path, "%.*s/%s", int(folder_length), db.ImagePath, file_name);
+        if (db.ImagePath[0])
+            std::snprintf(path, sizeof path, "%s/%s", db.ImagePath, file_name);
         else
             std::snprintf(path, sizeof path, "%s", file_name);
         if (load_picture(path, 0, 0) == 0) return 0;

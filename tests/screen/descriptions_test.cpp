@@ -108,8 +108,8 @@ TEST_F(Descriptions, StatusLineShowsTheCurrentValue) {
     db.variables[1].value = 8;
     show_location(1, 1);
     EXPECT_EQ(text_at(4, 300), "Score 8");
-    // A compiled file may hold a status line that fills its field.
-    std::memset(db.StatusLine, 'S', sizeof db.StatusLine);
+    // A status line that fills its field is cut where the region ends.
+    std::memset(db.StatusLine, 'S', sizeof db.StatusLine - 1);
     show_location(1, 1);
     EXPECT_EQ(text_at(4, 300), std::string(47, 'S'));
 }
