@@ -431,9 +431,7 @@ void install(game_database& staged, const bytes& pool) {
     unsigned char* arena = db.pool;
     db = std::move(staged);
     db.pool = arena;
-    std::memcpy(arena, pool.data(), pool.size());
-    std::memset(arena + pool.size(), 0, POOL_SIZE - pool.size());
-    db.pool_cursor = uint32_t(pool.size());
+    pool_install(pool.data(), uint32_t(pool.size()));
 }
 
 }  // namespace

@@ -7,9 +7,14 @@
 
 game_database db;
 
+// Every pool byte from here on is zero: clearing the rest of the pool for a
+// loaded game then touches only what earlier texts used.
+static uint32_t pool_zero_from = 1;
+
 bool pool_allocate() {
     db.pool = static_cast<unsigned char*>(std::calloc(POOL_SIZE, 1));
     db.pool_cursor = 1;
+    pool_zero_from = 1;
     return db.pool != nullptr;
 }
 
@@ -39,7 +44,15 @@ text_ref pool_append(const char* text, int join) {
     if (joining) db.pool[blank] = ' ';
     std::memcpy(db.pool + cursor, text, length + 1);
     db.pool_cursor = cursor + uint32_t(length) + 1;
+    if (db.pool_cursor > pool_zero_from) pool_zero_from = db.pool_cursor;
     return cursor;
+}
+
+void pool_install(const unsigned char* bytes, uint32_t length) {
+    std::memcpy(db.pool, bytes, length);
+    if (pool_zero_from > length) std::memset(db.pool + length, 0, pool_zero_from - length);
+    pool_zero_from = length;
+    db.pool_cursor = length;
 }
 
 // The defaults are the struct's own initialisers, so they live in one place.

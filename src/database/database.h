@@ -192,6 +192,9 @@ void pool_release();
 // Stores text (join 0) or extends the most recently stored text (join 1).
 // Returns the new text's reference, or 0 when the pool is full (nothing changed).
 text_ref pool_append(const char* text, int join);
+// Replaces the pool's texts with `length` bytes (1..POOL_SIZE) and sets the
+// cursor after them; every byte past them reads as zero again.
+void pool_install(const unsigned char* bytes, uint32_t length);
 // The text a reference points to; nullptr for 0.
 inline const char* pool_text(text_ref r) {
     return r ? reinterpret_cast<const char*>(db.pool + r) : nullptr;

@@ -3,7 +3,9 @@
 // of the same format. Everything clips to the current target.
 #include <algorithm>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <new>
 #include <vector>
 
@@ -38,7 +40,102 @@ static gfx_color* pixel_at(gfx_context* s, int x, int y) {
     return s->pixels + size_t(y) * size_t(s->width) + size_t(x);
 }
 
-const gfx_color* gfx_screen_pixels() { return screen_pixels; }
+static_assert(sizeof(wchar_t) == sizeof(gfx_color), "rows are filled as wide characters");
+
+// Sets `count` pixels from p to colour: a plain loop for the short runs of
+// box edges, the C library's vectorised fill for whole rows.
+static void fill_pixels(gfx_color* p, size_t count, gfx_color color) {
+    if (count < 16) {
+        for (size_t i = 0; i < count; ++i) p[i] = color;
+        return;
+    }
+    std::wmemset(reinterpret_cast<wchar_t*>(p), static_cast<wchar_t>(color), count);
+}
+
+// ---------------------------------------------------------------- plain runs
+//
+// For every screen row, one stretch [from, to) known to hold a single colour.
+// Scrolling text copies each row of a region; where the row it copies from
+// and the row it overwrites both hold the same plain colour, nothing needs to
+// move, which for the mostly blank lines of a conversation is most of the
+// row. A run may know less than the row holds, never more: every write to the
+// screen goes through fill_screen_row, spoil_runs or the copy in gfx_blit.
+
+struct plain_run {
+    int from = 0;
+    int to = 0;  // from >= to: nothing known
+    gfx_color color = 0;
+};
+
+static plain_run screen_runs[SCREEN_HEIGHT];
+
+// A clear of the whole screen is only noted; the pixels are written when the
+// screen is next drawn on or read, so that clears following each other (the
+// switch to graphics, then the frame) cost one fill. While one is pending,
+// written_runs tells what the pixels themselves still hold, so the fill can
+// leave out what is that colour already.
+static bool clear_pending = false;
+static gfx_color pending_color = 0;
+static plain_run written_runs[SCREEN_HEIGHT];
+
+static void fill_screen_rows(int y1, int y2) {
+    fill_pixels(screen_pixels + size_t(y1) * SCREEN_WIDTH, size_t(y2 - y1 + 1) * SCREEN_WIDTH, pending_color);
+}
+
+static void settle_screen() {
+    if (!clear_pending) return;
+    clear_pending = false;
+    int whole_from = 0;  // rows [whole_from, y) still wait to be filled whole
+    for (int y = 0; y < SCREEN_HEIGHT; ++y) {
+        const plain_run& run = written_runs[y];
+        if (run.color != pending_color || run.to - run.from < SCREEN_WIDTH / 4) continue;
+        if (whole_from < y) fill_screen_rows(whole_from, y - 1);
+        whole_from = y + 1;
+        gfx_color* row = screen_pixels + size_t(y) * SCREEN_WIDTH;
+        fill_pixels(row, size_t(run.from), pending_color);
+        fill_pixels(row + run.to, size_t(SCREEN_WIDTH - run.to), pending_color);
+    }
+    if (whole_from < SCREEN_HEIGHT) fill_screen_rows(whole_from, SCREEN_HEIGHT - 1);
+}
+
+static void settle(const gfx_context* s) {
+    if (s == &screen_surface) settle_screen();
+}
+
+// The longer of the two pieces of `run` that lie outside [from, to).
+static inline plain_run run_without(plain_run run, int from, int to) {
+    if (to <= run.from || from >= run.to) return run;
+    int left = from - run.from, right = run.to - to;
+    if (left >= right) run.to = from;
+    else run.from = to;
+    return run;
+}
+
+// The two runs of one row as one: joined when they meet in the same colour,
+// otherwise the longer.
+static inline plain_run run_merge(plain_run a, plain_run b) {
+    bool a_empty = a.from >= a.to, b_empty = b.from >= b.to;
+    if (a_empty) return b;
+    if (b_empty) return a;
+    if (a.color == b.color && a.from <= b.to && b.from <= a.to)
+        return plain_run{std::min(a.from, b.from), std::max(a.to, b.to), a.color};
+    return a.to - a.from >= b.to - b.from ? a : b;
+}
+
+// Rows [y1, y2] now hold anything at all in [from, to).
+static void spoil_runs(int y1, int y2, int from, int to) {
+    for (int y = y1; y <= y2; ++y) {
+        plain_run& run = screen_runs[y];
+        if (to <= run.from || from >= run.to) continue;
+        if (from - run.from >= run.to - to) run.to = from;  // keep the longer side, as run_without
+        else run.from = to;
+    }
+}
+
+const gfx_color* gfx_screen_pixels() {
+    settle_screen();
+    return screen_pixels;
+}
 uint64_t gfx_screen_version() { return screen_version; }
 
 gfx_color gfx_alloc_color(int red, int green, int blue) {
@@ -54,6 +151,22 @@ void gfx_query_color(gfx_color color, int* red, int* green, int* blue) {
 void gfx_reset_colors() {}
 void gfx_set_rgb_mode() {}
 
+// Fills [from, to) of screen row y, leaving out the part its run says holds
+// the colour already.
+static void fill_screen_row(int y, int from, int to, gfx_color color) {
+    gfx_color* row = screen_pixels + size_t(y) * SCREEN_WIDTH;
+    plain_run& run = screen_runs[y];
+    if (run.color == color && run.from < to && from < run.to) {
+        if (from < run.from) fill_pixels(row + from, size_t(run.from - from), color);
+        if (run.to < to) fill_pixels(row + run.to, size_t(to - run.to), color);
+        run.from = std::min<int>(run.from, from);
+        run.to = std::max<int>(run.to, to);
+    } else {
+        fill_pixels(row + from, size_t(to - from), color);
+        run = run_merge(run_without(run, from, to), plain_run{from, to, color});
+    }
+}
+
 // Fills a rectangle of a surface after clipping it; corners inclusive, in
 // either order.
 static void fill_rect(gfx_context* s, int x1, int y1, int x2, int y2, gfx_color color) {
@@ -64,13 +177,33 @@ static void fill_rect(gfx_context* s, int x1, int y1, int x2, int y2, gfx_color 
     x2 = std::min(x2, s->width - 1);
     y2 = std::min(y2, s->height - 1);
     if (x1 > x2 || y1 > y2) return;
-    for (int y = y1; y <= y2; ++y) std::fill_n(pixel_at(s, x1, y), x2 - x1 + 1, color);
+    size_t count = size_t(x2 - x1 + 1);
+    bool screen = s == &screen_surface;
+    if (screen && count == size_t(s->width) && y1 == 0 && y2 == s->height - 1) {
+        if (!clear_pending) std::copy(std::begin(screen_runs), std::end(screen_runs), written_runs);
+        clear_pending = true;
+        pending_color = color;
+        for (plain_run& run : screen_runs) run = plain_run{0, SCREEN_WIDTH, color};
+        touched(s);
+        return;
+    }
+    settle(s);
+    if (count == 1) {  // the side of a box: a run of one pixel is worth nothing
+        gfx_color* p = pixel_at(s, x1, y1);
+        for (int y = y1; y <= y2; ++y, p += s->width) *p = color;
+        if (screen) spoil_runs(y1, y2, x1, x1 + 1);
+    } else if (screen) {
+        for (int y = y1; y <= y2; ++y) fill_screen_row(y, x1, x2 + 1, color);
+    } else if (count == size_t(s->width)) {  // whole rows lie end to end
+        fill_pixels(pixel_at(s, 0, y1), count * size_t(y2 - y1 + 1), color);
+    } else {
+        for (int y = y1; y <= y2; ++y) fill_pixels(pixel_at(s, x1, y), count, color);
+    }
     touched(s);
 }
 
 void gfx_clear_screen(gfx_color color) {
-    std::fill_n(screen_pixels, SCREEN_WIDTH * SCREEN_HEIGHT, color);
-    touched(&screen_surface);
+    fill_rect(&screen_surface, 0, 0, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1, color);
 }
 
 void gfx_fill_box(int x1, int y1, int x2, int y2, gfx_color color) {
@@ -85,36 +218,105 @@ void gfx_draw_box(int x1, int y1, int x2, int y2, gfx_color color) {
 }
 
 void gfx_plot(int x, int y, gfx_color color) {
-    if (x < 0 || y < 0 || x >= target->width || y >= target->height) return;
-    *pixel_at(target, x, y) = color;
-    touched(target);
+    gfx_context* s = target;
+    if (x < 0 || y < 0 || x >= s->width || y >= s->height) return;
+    if (s == &screen_surface) {
+        settle_screen();
+        spoil_runs(y, y, x, x + 1);
+        ++screen_version;
+    }
+    *pixel_at(s, x, y) = color;
 }
 
 gfx_color gfx_read_pixel(int x, int y) {
     if (x < 0 || y < 0 || x >= target->width || y >= target->height) return 0;
+    settle(target);
     return *pixel_at(target, x, y);
 }
 
-// Cells wholly outside the target are skipped; positions are worked out in 64
-// bits so that no text position can overflow.
+// The eight pixels of every possible glyph row in one pair of colours, so
+// that a row is drawn as one copy. Remade only when the colours change, which
+// in a game is almost never.
+struct glyph_row_table {
+    bool ready = false;
+    gfx_color foreground = 0;
+    gfx_color background = 0;
+    gfx_color rows[256][8];
+};
+
+static glyph_row_table glyph_rows;
+
+static const gfx_color* glyph_row_pixels(gfx_color foreground, gfx_color background) {
+    glyph_row_table& t = glyph_rows;
+    if (!t.ready || t.foreground != foreground || t.background != background) {
+        for (int bits = 0; bits < 256; ++bits)
+            for (int col = 0; col < 8; ++col)
+                t.rows[bits][col] = (bits & (0x80 >> col)) ? foreground : background;
+        t.foreground = foreground;
+        t.background = background;
+        t.ready = true;
+    }
+    return &t.rows[0][0];
+}
+
+// The part of a string that lands on a surface: its cells [first, last) and
+// glyph rows [top, bottom). Worked out once per string, in 64 bits, so that
+// no text position can overflow and the drawing loop needs no checks.
+struct string_clip {
+    int first = 0, last = 0;
+    int top = 0, bottom = 0;
+};
+
+static string_clip clip_string(const gfx_context* s, const gfx_font* font, int length, int x, int y) {
+    string_clip c;
+    long long cell = font->width;
+    if (cell <= 0 || font->height <= 0 || length <= 0) return c;
+    long long first = x < 0 ? -(long long)x / cell : 0;  // cell i ends at x + (i + 1) * cell
+    long long room = (long long)s->width - x;             // cell i starts at x + i * cell
+    long long last = room > 0 ? std::min<long long>(length, (room + cell - 1) / cell) : 0;
+    long long top = std::max<long long>(0, -(long long)y);
+    long long bottom = std::min<long long>(font->height, (long long)s->height - y);
+    if (first >= last || top >= bottom) return c;
+    c.first = int(first);
+    c.last = int(last);
+    c.top = int(top);
+    c.bottom = int(bottom);
+    return c;
+}
+
+// Glyph rows come from the colour table: a cell wholly on the surface is
+// eight pixels copied per row, a cell cut by an edge copies only the columns
+// that land. A font cell wider than eight pixels leaves its extra columns as
+// they were.
 void gfx_draw_string(const char* text, int length, int x, int y, const text_style* style) {
     const gfx_font* font = style->font ? style->font : gfx_default_font();
     gfx_context* s = target;
-    for (int i = 0; i < length; ++i) {
-        long long cell_x = x + (long long)i * font->width;
-        if (cell_x >= s->width) break;
-        if (cell_x + font->width <= 0) continue;
-        const unsigned char* glyph =
-            font->glyphs + size_t(static_cast<unsigned char>(text[i])) * size_t(font->height);
-        for (int row = 0; row < font->height; ++row) {
-            long long py = (long long)y + row;
-            if (py < 0 || py >= s->height) continue;
-            for (int col = 0; col < font->width && col < 8; ++col) {
-                long long px = cell_x + col;
-                if (px < 0 || px >= s->width) continue;
-                *pixel_at(s, int(px), int(py)) =
-                    (glyph[row] & (0x80u >> col)) ? style->foreground : style->background;
+    string_clip c = clip_string(s, font, length, x, y);
+    if (c.first < c.last) {
+        settle(s);
+        const gfx_color* table = glyph_row_pixels(style->foreground, style->background);
+        int drawn = std::min(font->width, 8);
+        for (int i = c.first; i < c.last; ++i) {
+            long long cell_x = x + (long long)i * font->width;
+            int from = cell_x < 0 ? int(-cell_x) : 0;
+            int to = int(std::min<long long>(drawn, s->width - cell_x));
+            if (from >= to) continue;
+            const unsigned char* glyph =
+                font->glyphs + size_t(static_cast<unsigned char>(text[i])) * size_t(font->height);
+            gfx_color* out = pixel_at(s, int(cell_x + from), y + c.top);
+            if (to - from == 8) {
+                for (int row = c.top; row < c.bottom; ++row, out += s->width)
+                    std::memcpy(out, table + size_t(glyph[row]) * 8, 8 * sizeof(gfx_color));
+            } else {
+                size_t bytes = size_t(to - from) * sizeof(gfx_color);
+                for (int row = c.top; row < c.bottom; ++row, out += s->width)
+                    std::memcpy(out, table + size_t(glyph[row]) * 8 + from, bytes);
             }
+        }
+        if (s == &screen_surface) {
+            long long left = std::max<long long>(0, x + (long long)c.first * font->width);
+            long long right = std::min<long long>(s->width, x + (long long)c.last * font->width);
+            spoil_runs(y + c.top, y + c.bottom - 1, int(left), int(right));
         }
     }
     if (length > 0) touched(s);
@@ -126,25 +328,61 @@ int gfx_string_width(const gfx_font* font, const char*, int length, int) {
 
 gfx_context* gfx_create_context(int width, int height) {
     if (width <= 0 || height <= 0 || (long long)width * height > MAX_CONTEXT_PIXELS) return nullptr;
-    gfx_color* pixels = new (std::nothrow) gfx_color[size_t(width) * size_t(height)]();
+    // calloc: fresh pages from the system are black already, nothing to clear.
+    auto* pixels = static_cast<gfx_color*>(std::calloc(size_t(width) * size_t(height), sizeof(gfx_color)));
     if (!pixels) return nullptr;
     gfx_context* context = new (std::nothrow) gfx_context{width, height, pixels};
-    if (!context) delete[] pixels;
+    if (!context) std::free(pixels);
     return context;
 }
 
 void gfx_destroy_context(gfx_context* context) {
     if (!context || context == &screen_surface) return;
     if (target == context) target = &screen_surface;
-    delete[] context->pixels;
+    std::free(context->pixels);
     delete context;
 }
 
 void gfx_set_context(gfx_context* context) { target = surface_or_screen(context); }
 
 void gfx_clear_context(gfx_color color) {
-    std::fill_n(target->pixels, size_t(target->width) * size_t(target->height), color);
-    touched(target);
+    fill_rect(target, 0, 0, target->width - 1, target->height - 1, color);
+}
+
+// Copies h rows of w pixels from one surface to another, row sy + i to row
+// dy + i, in the order given.
+static void copy_rows(gfx_context* dst, int dx, int dy, gfx_context* src, int sx, int sy, int w, int h,
+                      bool bottom_up) {
+    for (int i = 0; i < h; ++i) {
+        int row = bottom_up ? h - 1 - i : i;
+        std::memmove(pixel_at(dst, dx, dy + row), pixel_at(src, sx, sy + row), size_t(w) * sizeof(gfx_color));
+    }
+    if (dst == &screen_surface) spoil_runs(dy, dy + h - 1, dx, dx + w);
+}
+
+// The same for rows of the screen moved to other rows of the screen (the
+// scroll). Where the row copied from and the row it replaces hold the same
+// plain colour, nothing needs to move; the target row's run is worked out
+// from both.
+static void move_screen_rows(int dx, int dy, int sx, int sy, int w, int h, bool bottom_up) {
+    int shift = dx - sx;
+    for (int i = 0; i < h; ++i) {
+        int row = bottom_up ? h - 1 - i : i;
+        plain_run& here = screen_runs[dy + row];
+        const plain_run& there = screen_runs[sy + row];
+        plain_run arriving{std::max(there.from, sx) + shift, std::min(there.to, sx + w) + shift, there.color};
+        gfx_color* out = screen_pixels + size_t(dy + row) * SCREEN_WIDTH + dx;
+        const gfx_color* in = screen_pixels + size_t(sy + row) * SCREEN_WIDTH + sx;
+        int same_from = std::max(arriving.from, here.from), same_to = std::min(arriving.to, here.to);
+        if (arriving.color == here.color && same_from < same_to) {
+            if (same_from > dx) std::memcpy(out, in, size_t(same_from - dx) * sizeof(gfx_color));
+            if (same_to < dx + w)
+                std::memcpy(out + (same_to - dx), in + (same_to - dx), size_t(dx + w - same_to) * sizeof(gfx_color));
+        } else {
+            std::memcpy(out, in, size_t(w) * sizeof(gfx_color));
+        }
+        here = run_merge(run_without(here, dx, dx + w), arriving);
+    }
 }
 
 // Clips the source rectangle to the source and the destination to the target
@@ -168,11 +406,12 @@ void gfx_blit(gfx_context* to, int x, int y, gfx_context* from, int x1, int y1, 
     long long w = sx2 - sx1 + 1;
     long long h = sy2 - sy1 + 1;
     if (w <= 0 || h <= 0) return;
+    settle(src);
+    settle(dst);
     bool bottom_up = src == dst && dy > sy1;
-    for (long long i = 0; i < h; ++i) {
-        long long row = bottom_up ? h - 1 - i : i;
-        std::memmove(pixel_at(dst, int(dx), int(dy + row)), pixel_at(src, int(sx1), int(sy1 + row)),
-                     size_t(w) * sizeof(gfx_color));
-    }
+    if (src == &screen_surface && dst == &screen_surface && dy != sy1)
+        move_screen_rows(int(dx), int(dy), int(sx1), int(sy1), int(w), int(h), bottom_up);
+    else
+        copy_rows(dst, int(dx), int(dy), src, int(sx1), int(sy1), int(w), int(h), bottom_up);
     touched(dst);
 }

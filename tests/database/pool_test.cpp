@@ -74,4 +74,18 @@ TEST_F(Pool, FailedJoinAfterAMarkerChangesNothing) {
     }
 }
 
+// A loaded game's pool replaces every earlier text, even those a reset left
+// behind in the arena: nothing of them can be read past the new texts.
+TEST_F(Pool, InstalledTextsLeaveNothingOfEarlierOnesBehind) {
+    std::string long_text(5000, 'x');
+    pool_append(long_text.c_str(), 0);
+    reset_database();
+    pool_append("short", 0);
+    const unsigned char loaded[] = {0, 'h', 'i', 0};
+    pool_install(loaded, sizeof loaded);
+    EXPECT_EQ(db.pool_cursor, 4u);
+    EXPECT_STREQ(pool_text(1), "hi");
+    for (uint32_t i = 4; i < POOL_SIZE; ++i) ASSERT_EQ(db.pool[i], 0) << "byte " << i;
+}
+
 }  // namespace

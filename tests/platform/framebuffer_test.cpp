@@ -198,4 +198,68 @@ TEST(Framebuffer, DrawStringFillsWholeCells) {
     EXPECT_EQ(find_color(0x0000AA).count, 4 * 5);
 }
 
+// The drawing of one string as plainly as it can be said: every pixel of
+// every cell, each checked against the surface on its own.
+void reference_draw_string(std::vector<gfx_color>* pixels, int width, int height, const char* text,
+                           int length, long long x, long long y, const text_style& style) {
+    const gfx_font* font = style.font;
+    for (int i = 0; i < length; ++i)
+        for (int row = 0; row < font->height; ++row)
+            for (int col = 0; col < font->width && col < 8; ++col) {
+                long long px = x + (long long)i * font->width + col, py = y + row;
+                if (px < 0 || py < 0 || px >= width || py >= height) continue;
+                unsigned char bits = font->glyphs[static_cast<unsigned char>(text[i]) * font->height + row];
+                (*pixels)[size_t(py) * size_t(width) + size_t(px)] =
+                    (bits & (0x80 >> col)) ? style.foreground : style.background;
+            }
+}
+
+// Strings cut by every edge of the screen and of a small off-screen context,
+// in fonts narrower and wider than eight pixels too, match the plain drawing
+// pixel for pixel.
+TEST(Framebuffer, ClippedStringsMatchAPlainDrawing) {
+    static unsigned char glyphs[256 * 14];
+    for (int i = 0; i < 256 * 14; ++i) glyphs[i] = static_cast<unsigned char>(i * 73 + i / 14 * 5);
+    const gfx_font fonts[] = {*gfx_default_font(), {6, 14, glyphs}, {10, 9, glyphs}, {8, 1, glyphs}};
+    const char text[] = "Wq\xdb\x01 _|\xff";
+    const int length = int(sizeof text - 1);
+    struct Surface {
+        int width, height;
+    };
+    const Surface surfaces[] = {{SCREEN_WIDTH, SCREEN_HEIGHT}, {37, 23}};
+    for (const Surface& surface : surfaces) {
+        gfx_context* context = surface.width == SCREEN_WIDTH ? nullptr : gfx_create_context(37, 23);
+        const int xs[] = {INT_MIN, -90, -20, -13, -8, -7, -1, 0, 3, surface.width - 70, surface.width - 9,
+                          surface.width - 8, surface.width - 3, surface.width - 1, surface.width, INT_MAX - 7};
+        const int ys[] = {INT_MIN, -14, -13, -5, -1, 0, 4, surface.height - 14, surface.height - 9,
+                          surface.height - 1, surface.height, INT_MAX};
+        for (const gfx_font& font : fonts)
+            for (int x : xs)
+                for (int y : ys) {
+                    SCOPED_TRACE(testing::Message() << surface.width << "x" << surface.height << " font "
+                                                    << font.width << "x" << font.height << " at " << x
+                                                    << "," << y);
+                    gfx_set_context(context);
+                    gfx_clear_context(0x123456);
+                    text_style style;
+                    style.font = &font;
+                    style.foreground = 0xFFFFFF;
+                    style.background = 0x0000AA + gfx_color(font.width);
+                    std::vector<gfx_color> expected(size_t(surface.width) * surface.height, 0x123456);
+                    reference_draw_string(&expected, surface.width, surface.height, text, length, x, y, style);
+                    gfx_draw_string(text, length, x, y, &style);
+                    std::vector<gfx_color> drawn;
+                    if (!context) {
+                        drawn.assign(gfx_screen_pixels(), gfx_screen_pixels() + expected.size());
+                    } else {
+                        for (int py = 0; py < surface.height; ++py)
+                            for (int px = 0; px < surface.width; ++px) drawn.push_back(gfx_read_pixel(px, py));
+                    }
+                    ASSERT_TRUE(drawn == expected);
+                }
+        gfx_destroy_context(context);
+    }
+    gfx_set_context(nullptr);
+}
+
 }  // namespace
