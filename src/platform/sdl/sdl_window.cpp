@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../window_module.h"
+#include "x11_desktop.h"
 
 static SDL_Window* window = nullptr;
 static SDL_Renderer* renderer = nullptr;
@@ -21,34 +22,56 @@ constexpr int TITLE_BAR_ROOM = 40;  // pixels of the desktop a window's title ba
 // Set by a key that already gave its code, so the text SDL sends for the same
 // press (Alt+letter, say) is not typed as well.
 static bool skip_text = false;
+// Full screen is the desktop's own where a window manager offers it; where
+// none does, the window itself is made to cover the display (`covering`),
+// and `windowed` keeps where it stood before.
+static bool full_screen = false;
+static bool covering = false;
+static SDL_Rect windowed;
+
+// The display the window is on (the first before there is a window).
+static int display_index() {
+    int index = window ? SDL_GetWindowDisplayIndex(window) : 0;
+    return index >= 0 ? index : 0;
+}
 
 // The largest whole scale at which the window, with room for a title bar,
-// fits the desktop's usable area.
+// fits the desktop's usable area; never below 1.
 static int largest_scale() {
     SDL_Rect area;
-    if (SDL_GetDisplayUsableBounds(0, &area) != 0) return 1;
+    if (SDL_GetDisplayUsableBounds(display_index(), &area) != 0) return 1;
     int scale = std::min(area.w / SCREEN_WIDTH, (area.h - TITLE_BAR_ROOM) / SCREEN_HEIGHT);
     return std::max(scale, 1);
 }
 
+// The scale to open or resize with: 0 and anything too large for the desktop
+// become the largest that fits.
+static int fitting_scale(int scale) {
+    int largest = largest_scale();
+    return scale <= 0 || scale > largest ? largest : scale;
+}
+
+// Where a window of w x h goes: centred in the usable area, and never with its
+// top-left corner off it, so a title bar stays within reach.
+static void centred_position(int w, int h, int* x, int* y) {
+    SDL_Rect area;
+    if (SDL_GetDisplayUsableBounds(display_index(), &area) != 0) area = SDL_Rect{0, 0, w, h};
+    *x = area.x + std::max(0, (area.w - w) / 2);
+    *y = area.y + std::max(0, (area.h - h) / 2);
+}
+
 // Where the picture goes in a window of w x h: the largest whole multiple of
-// 800x600 that fits, centred; a window smaller than 800x600 gets the picture
-// shrunk to fit instead of cut off.
+// 800x600 that fits, centred. The window is never smaller than 800x600 for
+// long (see keep_minimum_size); until it grows back the picture is drawn at
+// scale 1 from the top-left corner, never shrunk, as shrinking by fractions
+// makes the 8x14 text unreadable.
 static SDL_Rect picture_rect(int w, int h) {
-    int scale = std::min(w / SCREEN_WIDTH, h / SCREEN_HEIGHT);
+    int scale = std::max(1, std::min(w / SCREEN_WIDTH, h / SCREEN_HEIGHT));
     SDL_Rect r;
-    if (scale >= 1) {
-        r.w = SCREEN_WIDTH * scale;
-        r.h = SCREEN_HEIGHT * scale;
-    } else if (w * SCREEN_HEIGHT <= h * SCREEN_WIDTH) {
-        r.w = w;
-        r.h = w * SCREEN_HEIGHT / SCREEN_WIDTH;
-    } else {
-        r.h = h;
-        r.w = h * SCREEN_WIDTH / SCREEN_HEIGHT;
-    }
-    r.x = (w - r.w) / 2;
-    r.y = (h - r.h) / 2;
+    r.w = SCREEN_WIDTH * scale;
+    r.h = SCREEN_HEIGHT * scale;
+    r.x = std::max(0, (w - r.w) / 2);
+    r.y = std::max(0, (h - r.h) / 2);
     return r;
 }
 
@@ -91,13 +114,15 @@ static int open_window(const char* title, int scale, char* error, int error_size
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     if (init_video(error, error_size) != 0) return -1;
-    if (scale <= 0) scale = largest_scale();
-    window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                              SCREEN_WIDTH * scale, SCREEN_HEIGHT * scale, SDL_WINDOW_RESIZABLE);
+    scale = fitting_scale(scale);
+    int x = 0, y = 0;
+    centred_position(SCREEN_WIDTH * scale, SCREEN_HEIGHT * scale, &x, &y);
+    window = SDL_CreateWindow(title, x, y, SCREEN_WIDTH * scale, SCREEN_HEIGHT * scale, SDL_WINDOW_RESIZABLE);
     if (!window) {
         fail(error, error_size);
         return -1;
     }
+    SDL_SetWindowMinimumSize(window, SCREEN_WIDTH, SCREEN_HEIGHT);
     renderer = SDL_CreateRenderer(window, -1, 0);
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (renderer)
@@ -130,9 +155,12 @@ static void set_title(const char* title) {
 }
 
 static void set_scale(int scale) {
-    if (!window || (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP)) return;
-    if (scale <= 0) scale = largest_scale();
+    if (!window || full_screen) return;
+    scale = fitting_scale(scale);
+    int x = 0, y = 0;
+    centred_position(SCREEN_WIDTH * scale, SCREEN_HEIGHT * scale, &x, &y);
     SDL_SetWindowSize(window, SCREEN_WIDTH * scale, SCREEN_HEIGHT * scale);
+    SDL_SetWindowPosition(window, x, y);
 }
 
 static void present(const uint32_t* pixels) {
@@ -142,10 +170,51 @@ static void present(const uint32_t* pixels) {
     draw();
 }
 
+// Without a window manager to do it, SDL's full screen would leave the window
+// at its size while SDL draws for the desktop's, so the window covers the
+// display itself, and goes back to where it was afterwards. Its border stays:
+// taking it away makes some simple window managers drop the move and resize
+// that follow, and SDL would again draw for a size the window does not have.
+static void enter_full_screen() {
+    covering = !desktop_does_full_screen(window);
+    if (!covering) {
+        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        return;
+    }
+    SDL_GetWindowPosition(window, &windowed.x, &windowed.y);
+    SDL_GetWindowSize(window, &windowed.w, &windowed.h);
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(display_index(), &bounds) != 0) bounds = windowed;
+    SDL_SetWindowPosition(window, bounds.x, bounds.y);
+    SDL_SetWindowSize(window, bounds.w, bounds.h);
+    SDL_RaiseWindow(window);
+}
+
+static void leave_full_screen() {
+    if (!covering) {
+        SDL_SetWindowFullscreen(window, 0);
+        return;
+    }
+    SDL_SetWindowSize(window, windowed.w, windowed.h);
+    SDL_SetWindowPosition(window, windowed.x, windowed.y);
+    covering = false;
+}
+
 static void toggle_full_screen() {
-    bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (full_screen) leave_full_screen();
+    else enter_full_screen();
+    full_screen = !full_screen;
     draw();
+}
+
+// A window manager keeps the window at least 800x600 by the size hint; where
+// none runs, anything can resize it, so it is grown back here.
+static void keep_minimum_size() {
+    if (full_screen) return;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    if (w < SCREEN_WIDTH || h < SCREEN_HEIGHT)
+        SDL_SetWindowSize(window, std::max(w, SCREEN_WIDTH), std::max(h, SCREEN_HEIGHT));
 }
 
 // PC BIOS extended codes of the navigation keys: alone, with Ctrl, with Alt.
@@ -248,7 +317,10 @@ static int handle(const SDL_Event& e, void (*key)(int), void (*text)(uint32_t)) 
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED: draw(); break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            keep_minimum_size();
+            draw();
+            break;
         default: break;
         }
         break;
