@@ -151,6 +151,20 @@ int confirm_quit();
 void write_i16(int value, FILE* file);  // the low 16 bits, little-endian
 int16_t read_i16(FILE* file);           // 0 past the end of the file
 
+// ---------------------------------------------------------------- undo and again
+
+// The player's own commands "undo" (also Ctrl+Z), "again" and "g", taken only
+// when the game has no verb of that word.
+constexpr int UNDO_LEVELS = 64;
+constexpr int UNDO_COMMAND_SIZE = 128;
+void undo_clear();                        // a new game or a restore
+void undo_remember(const char* command);  // before the command's actions
+// Puts the state before the last command back and says so ("Undone: CMD."),
+// or says "Nothing to undo.". Returns 1 when a state was put back.
+int undo_take_back();
+bool is_player_word(const char* line, const char* word);
+void say_nothing_to_repeat();  // "Nothing to repeat."
+
 // ---------------------------------------------------------------- game loop
 
 int play_games();

@@ -1,5 +1,7 @@
 // The game loop: games one after another until the player declines another,
 // and in each game the turns: events, location, command, actions.
+#include <cstring>
+
 #include "../screen/screen.h"
 #include "engine.h"
 
@@ -12,30 +14,42 @@ constexpr int COMMAND_LIMIT = 127;
 
 // Turns until the game is over: a quit from the turn pass of the events or
 // from the actions pass. The turn pass is skipped on the first turn, after an
-// empty line or a debug query, and after a command the built-in verbs
-// answered with BUILTIN_SKIP_EVENTS (save, restore, a declined quit), so that those never cost the player a turn.
+// empty line or a debug query, and after a command whose result was 2 (save,
+// restore, a declined quit), so that those never cost the player a turn; nor
+// does an undo, which puts back the state from before the last command.
+// "again" plays the last command once more.
 void play_turns() {
     bool skip_events = true;
     char line[COMMAND_LIMIT + 1];
+    char last[COMMAND_LIMIT + 1] = {};
+    undo_clear();
     for (;;) {
-        if (!skip_events && run_events(0) == EVENTS_QUIT) return;
+        if (!skip_events && run_events(0) == RESULT_QUIT) return;
         show_location(db.player_location, 1);
         line[0] = 0;
-        read_command(line, COMMAND_LIMIT);
+        int ended = read_command(line, COMMAND_LIMIT);
         line[COMMAND_LIMIT] = 0;
-        if (debug_mode && debug_command(line)) {
-            skip_events = true;
+        skip_events = true;
+        if (ended == READ_UNDO || is_player_word(line, "undo")) {
+            undo_take_back();
             continue;
         }
-        if (line[0] == 0) {
-            skip_events = true;
-            continue;
+        if (debug_mode && debug_command(line)) continue;
+        if (is_player_word(line, "again") || is_player_word(line, "g")) {
+            if (last[0] == 0) {
+                say_nothing_to_repeat();
+                continue;
+            }
+            std::memcpy(line, last, sizeof line);
         }
+        if (line[0] == 0) continue;
+        std::memcpy(last, line, sizeof last);
+        undo_remember(line);
         parsed_command command;
         parse_command(line, &command);
         int result = run_actions(command.verb, command.noun1, command.noun2, command.noun3);
         if (result == RESULT_QUIT) return;
-        skip_events = result == BUILTIN_SKIP_EVENTS;
+        skip_events = result == 2;
     }
 }
 

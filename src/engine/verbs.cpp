@@ -132,8 +132,9 @@ int plain_verb(int verb) {
         return BUILTIN_SKIP_EVENTS;
     case VERB_RESTORE:
         // Shown whether or not a game was restored, so a cancelled restore
-        // still redraws what the question may have scrolled away.
-        restore_game();
+        // still redraws what the question may have scrolled away. A restored
+        // game cannot be undone into the one it replaced.
+        if (restore_game() == 0) undo_clear();
         show_location(db.player_location, 1);
         return BUILTIN_SKIP_EVENTS;
     case VERB_QUIT:

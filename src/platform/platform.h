@@ -92,6 +92,7 @@ constexpr int KEY_EXTENDED = 256;
 constexpr int KEY_BACKSPACE = 8;
 constexpr int KEY_ENTER = 13;
 constexpr int KEY_ESCAPE = 27;
+constexpr int KEY_CTRL_Z = 26;  // undo; Ctrl+letter gives the letter's number
 constexpr int KEY_UP = KEY_EXTENDED + 0x48;          // 328
 constexpr int KEY_DOWN = KEY_EXTENDED + 0x50;        // 336
 constexpr int KEY_CTRL_PRTSC = KEY_EXTENDED + 0x72;  // 370

@@ -1,5 +1,6 @@
 // The command line: the prompt, typing at the end of the line, Backspace, the
-// history keys and the two keys that act at once (screenshot, pictures).
+// history keys, the two keys that act at once (screenshot, pictures) and
+// Ctrl+Z, which ends the line as an undo.
 #include <cstring>
 
 #include "screen.h"
@@ -42,6 +43,12 @@ int read_command(char* buffer, int limit) {
         int width = draw_command_line(prompt, text, true);
         int key = key_read();
         if (key == KEY_ENTER) break;
+        if (key == KEY_CTRL_Z) {
+            transcript_editing(0);
+            draw_command_line(prompt, "", false);
+            buffer[0] = 0;
+            return READ_UNDO;
+        }
         if (key == KEY_CTRL_PRTSC) {
             save_screenshot();
         } else if (key == KEY_F12) {

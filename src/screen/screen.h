@@ -105,7 +105,10 @@ int region_at(int x1, int y1, int x2, int y2);
 // text typed so far and the cursor mark, with Backspace, Up and Down (the
 // history), Ctrl+Print Screen and F12 acting at once, until Enter. Expects
 // `buffer` to hold limit + 1 bytes (the limit is kept to 127). Leaves the line
-// without the cursor mark on screen, in the history and in `buffer`. Returns 0.
+// without the cursor mark on screen, in the history and in `buffer`. Returns 0,
+// or READ_UNDO when Ctrl+Z ended it: the line typed so far is dropped then
+// (the buffer and the history get nothing).
+constexpr int READ_UNDO = 1;
 int read_command(char* buffer, int limit);
 // Writes the question (nullptr = "(y/n)? " with the game's letters) and waits
 // for the yes or the no letter, case ignored, which it echoes after the

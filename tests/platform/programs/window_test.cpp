@@ -449,14 +449,14 @@ TEST_F(Window, TypedKeysArriveAsKeyCodes) {
     ASSERT_FALSE(id.empty());
     run("xdotool windowfocus --sync " + id, display);
     run("xdotool type --delay 30 'aB1 '", display);
-    run("xdotool key --delay 30 Return Up F12 BackSpace ctrl+Print Down Escape", display);
+    run("xdotool key --delay 30 Return Up F12 BackSpace ctrl+Print Down ctrl+z Escape", display);
     std::vector<int> codes;
     std::string line;
     while (probe.read_line(&line, 10)) {
         codes.push_back(std::atoi(line.c_str()));
         if (codes.back() == 27) break;
     }
-    EXPECT_EQ(codes, (std::vector<int>{'a', 'B', '1', ' ', 13, 328, 390, 8, 370, 336, 27}));
+    EXPECT_EQ(codes, (std::vector<int>{'a', 'B', '1', ' ', 13, 328, 390, 8, 370, 336, 26, 27}));  // Ctrl+Z: 26
     EXPECT_EQ(probe.wait_exit(10), 0);
 }
 
