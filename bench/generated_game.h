@@ -106,7 +106,6 @@ inline int read_fresh_source(const std::string& path, const char* name) {
     if (!db.pool && !pool_allocate()) return -9;
     reset_database();
     std::memset(db.directions, 0, sizeof db.directions);
-    reset_section_parsers();
     FILE* file = std::fopen(path.c_str(), "r");
     if (!file) return -9;
     int result = read_source(file, name);

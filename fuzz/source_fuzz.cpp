@@ -27,7 +27,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     reset_database();
     std::memset(db.directions, 0, sizeof db.directions);
-    reset_section_parsers();
     FILE* file = std::fopen(path.c_str(), "r");
     if (file) {
         int result = read_source(file, path.c_str());

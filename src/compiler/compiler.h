@@ -29,6 +29,35 @@ constexpr int MAX_INCLUDE_FILES = 4096;   // include files opened by one read of
 constexpr int SOURCE_LINE_BUFFER = 512;   // the reader's line buffer
 constexpr int SOURCE_LINE_PIECE = 510;    // longest piece of a physical line handled as one line
 
+// ---------------------------------------------------------------- per-read state
+
+// Which record the text lines of a section belong to, and whether its text
+// has been started. A text line at the top of an included file continues
+// the record defined last before the include.
+struct text_continuation {
+    int current;        // the record's number, or `none` when there is none
+    int none;           // shows and objects start at 1, locations at 0
+    bool text_started;  // set: the next text line is joined to the text stored last
+};
+
+// Everything the compiler keeps from line to line while it reads one source
+// file and the files it includes. The outermost read_source starts it afresh,
+// so nothing carries over from one read to the next.
+struct source_read_state {
+    int include_depth = 0;    // include files open right now
+    int reads_active = 0;     // read_source calls under way (the outermost file and its includes)
+    int includes_opened = 0;  // include files opened since the outermost read began
+    text_continuation show = {0, 0, false};
+    text_continuation location = {-1, -1, false};
+    text_continuation object = {0, 0, false};
+};
+
+extern source_read_state source_read;
+
+// Starts the per-read state afresh, as the outermost read_source does. For
+// callers that hand lines to the section parsers themselves.
+void reset_source_read();
+
 // ---------------------------------------------------------------- reader
 
 // Reads an open source file to its end. 0 clean, 1 warnings only, -1 errors.
@@ -51,8 +80,6 @@ int parse_object_line(char* line);
 int parse_message_line(char* line);
 int parse_vocabulary_line(char* line, int nouns);  // nouns: 0 verbs table, 1 nouns table
 int parse_variables_line(char* line);
-// Forgets the parsers' continuation state (current show, location, object).
-void reset_section_parsers();
 
 // ---------------------------------------------------------------- rule compiler
 

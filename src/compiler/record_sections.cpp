@@ -4,23 +4,6 @@
 
 namespace {
 
-// Which record the text lines of a section belong to, and whether its text
-// has been started. Kept for the whole run: a text line at the top of an
-// included file continues the record defined last before the include.
-struct continuation {
-    int current;        // the record's number, or `none` when there is none
-    int none;           // shows and objects start at 1, locations at 0
-    bool text_started;  // set: the next text line is joined to the text stored last
-};
-
-constexpr continuation SHOW_START = {0, 0, false};
-constexpr continuation LOCATION_START = {-1, -1, false};
-constexpr continuation OBJECT_START = {0, 0, false};
-
-continuation show_state = SHOW_START;
-continuation location_state = LOCATION_START;
-continuation object_state = OBJECT_START;
-
 // The number of a definition line "#n,...": cursor is left after the first ",".
 int definition_number(char* line, char** cursor) {
     *cursor = line + 1;
@@ -29,7 +12,7 @@ int definition_number(char* line, char** cursor) {
 
 // A text line: the first after a definition becomes the record's text, later
 // ones are joined to the text stored last. ERROR_POOL_FULL when the pool is full.
-int add_text_line(continuation& state, char* line, text_ref* text) {
+int add_text_line(text_continuation& state, char* line, text_ref* text) {
     if (!state.text_started) {
         text_ref stored = pool_append(line, 0);
         if (!stored) return ERROR_POOL_FULL;
@@ -55,14 +38,14 @@ int show_definition(char* line) {
     char* cursor = nullptr;
     int number = definition_number(line, &cursor);
     if (number < 1 || number > HIGHEST_SHOW_LIMIT) {
-        show_state.current = show_state.none;
+        source_read.show.current = source_read.show.none;
         return WARNING_REFUSED;
     }
-    show_state.current = number;
+    source_read.show.current = number;
     grow_table(db.shows, number);
     show_record& show = db.shows[size_t(number)];
     if (int code = store_field(next_field(&cursor, ','), &show.picture)) return code;
-    show_state.text_started = false;
+    source_read.show.text_started = false;
     return LINE_ACCEPTED;
 }
 
@@ -72,10 +55,10 @@ int location_definition(char* line) {
     char* cursor = nullptr;
     int number = definition_number(line, &cursor);
     if (number < 0 || number > HIGHEST_LOCATION_LIMIT) {
-        location_state.current = location_state.none;
+        source_read.location.current = source_read.location.none;
         return WARNING_REFUSED;
     }
-    location_state.current = number;
+    source_read.location.current = number;
     grow_table(db.locations, number);
     location_record& location = db.locations[size_t(number)];
     if (int code = store_field(next_field(&cursor, ','), &location.name)) return code;
@@ -87,7 +70,7 @@ int location_definition(char* line) {
     location.flags = int16_t(read_atoi(flags));
     for (int k = 0; k < DIRECTION_COUNT && cursor; ++k)
         location.exits[k] = int16_t(read_atoi(next_field(&cursor, ',')));
-    location_state.text_started = false;
+    source_read.location.text_started = false;
     return LINE_ACCEPTED;
 }
 
@@ -97,10 +80,10 @@ int object_definition(char* line) {
     char* cursor = nullptr;
     int number = definition_number(line, &cursor);
     if (number < 1 || number > HIGHEST_OBJECT_LIMIT) {
-        object_state.current = object_state.none;
+        source_read.object.current = source_read.object.none;
         return WARNING_REFUSED;
     }
-    object_state.current = number;
+    source_read.object.current = number;
     grow_table(db.objects, number);
     object_record& object = db.objects[size_t(number)];
     if (int code = store_field(next_field(&cursor, ','), &object.name)) return code;
@@ -117,14 +100,14 @@ int object_definition(char* line) {
     } else {
         object.noun = int16_t(number);
     }
-    object_state.text_started = false;
+    source_read.object.text_started = false;
     return LINE_ACCEPTED;
 }
 
 // The record text lines go to: none when there is no current record, or when
 // the database was emptied under a remembered number.
 template <class T>
-T* current_record(const continuation& state, std::vector<T>& table) {
+T* current_record(const text_continuation& state, std::vector<T>& table) {
     if (state.current == state.none || state.current < 0 || size_t(state.current) >= table.size())
         return nullptr;
     return &table[size_t(state.current)];
@@ -135,26 +118,20 @@ T* current_record(const continuation& state, std::vector<T>& table) {
 // "#n,picture" defines show n (1..32767); other lines are its text.
 int parse_show_line(char* line) {
     if (line[0] == '#') return show_definition(line);
-    show_record* show = current_record(show_state, db.shows);
-    return show ? add_text_line(show_state, line, &show->text) : WARNING_REFUSED;
+    show_record* show = current_record(source_read.show, db.shows);
+    return show ? add_text_line(source_read.show, line, &show->text) : WARNING_REFUSED;
 }
 
 // A location definition; other lines are the current location's description.
 int parse_location_line(char* line) {
     if (line[0] == '#') return location_definition(line);
-    location_record* location = current_record(location_state, db.locations);
-    return location ? add_text_line(location_state, line, &location->description) : WARNING_REFUSED;
+    location_record* location = current_record(source_read.location, db.locations);
+    return location ? add_text_line(source_read.location, line, &location->description) : WARNING_REFUSED;
 }
 
 // An object definition; other lines are the current object's examine text.
 int parse_object_line(char* line) {
     if (line[0] == '#') return object_definition(line);
-    object_record* object = current_record(object_state, db.objects);
-    return object ? add_text_line(object_state, line, &object->examine_text) : WARNING_REFUSED;
-}
-
-void reset_section_parsers() {
-    show_state = SHOW_START;
-    location_state = LOCATION_START;
-    object_state = OBJECT_START;
+    object_record* object = current_record(source_read.object, db.objects);
+    return object ? add_text_line(source_read.object, line, &object->examine_text) : WARNING_REFUSED;
 }

@@ -57,10 +57,6 @@ constexpr byte_translation CHARSET_TRANSLATION[] = {
     {0xE9, 0x82}, {0xE7, 0x87}, {0xB0, 0xF8}, {0xA7, 0xF5}, {0xA3, 0x9C},
 };
 
-int include_depth = 0;     // include files open right now
-int reads_active = 0;      // read_source calls under way (the outermost file and its includes)
-int includes_opened = 0;   // include files opened since the outermost read began
-
 // Letters move 13 places round their alphabet; every other byte stays.
 void decode_rot13(char* line) {
     for (char* p = line; *p; ++p) {
@@ -143,16 +139,26 @@ bool is_regular_file(const char* name) {
     return std::filesystem::is_regular_file(std::filesystem::path(name), error);
 }
 
+// A read with none under way and no include open is the outermost one.
+void start_outermost_read() {
+    if (source_read.reads_active == 0 && source_read.include_depth == 0) reset_source_read();
+}
+
 }  // namespace
+
+source_read_state source_read;
+
+void reset_source_read() { source_read = source_read_state(); }
 
 // Reads the open file to its end (it is not closed). Per-file state (section,
 // translation, decoding, line counter) starts afresh here and ends with the
-// file; the parsers' continuation state is theirs and carries on. A physical
+// file; the per-read state (source_read) starts afresh in the outermost read
+// only and carries on into the files it includes. A physical
 // line longer than SOURCE_LINE_PIECE arrives in pieces, each counted as a line.
 int read_source(FILE* file, const char* name) {
     if (!file) return SOURCE_ERRORS;
-    if (reads_active == 0) includes_opened = 0;
-    ++reads_active;
+    start_outermost_read();
+    ++source_read.reads_active;
     source_section section = SECTION_NONE;
     int translation = 0;
     bool decoding = false;
@@ -188,7 +194,7 @@ int read_source(FILE* file, const char* name) {
         report_diagnostic(line, code, line_number, name);
         result = merge_result(result, code);
     }
-    --reads_active;
+    --source_read.reads_active;
     std::fflush(stdout);
     return result;
 }
@@ -199,15 +205,16 @@ int read_source(FILE* file, const char* name) {
 // MAX_INCLUDE_FILES (a file that includes itself twice would otherwise take
 // 2^depth readings).
 int include_source(const char* name) {
-    if (reads_active == 0) includes_opened = 0;
-    if (include_depth >= MAX_INCLUDE_DEPTH || includes_opened >= MAX_INCLUDE_FILES) return ERROR_NO_INCLUDE;
+    start_outermost_read();
+    source_read_state& s = source_read;
+    if (s.include_depth >= MAX_INCLUDE_DEPTH || s.includes_opened >= MAX_INCLUDE_FILES) return ERROR_NO_INCLUDE;
     if (!is_regular_file(name)) return ERROR_NO_INCLUDE;
     FILE* file = std::fopen(name, "r");
     if (!file) return ERROR_NO_INCLUDE;
-    ++includes_opened;
-    ++include_depth;
+    ++s.includes_opened;
+    ++s.include_depth;
     int result = read_source(file, name);
-    --include_depth;
+    --s.include_depth;
     std::fclose(file);
     return result;
 }

@@ -20,7 +20,7 @@ struct CompilerTest : ::testing::Test {
         }
         reset_database();
         std::memset(db.directions, 0, sizeof db.directions);
-        reset_section_parsers();
+        reset_source_read();
         std::filesystem::create_directories(QUV_SCRATCH);
     }
 };

@@ -198,6 +198,16 @@ TEST_F(Reader, PerFileStateDoesNotCrossAnInclude) {
     EXPECT_EQ(text_at(db.messages[3]), "\xE0");
 }
 
+// The record that text lines continue is part of one read: the next read of
+// a source starts with no current record, whatever the last one ended with.
+TEST_F(Reader, ANewReadStartsWithNoCurrentRecord) {
+    ASSERT_EQ(read_text("[Locations]\n#4,Hall,,0\nA hall.\n").result, 0);
+    read_outcome out = read_text("[Locations]\nno hall any more\n", "second.adv");
+    EXPECT_EQ(out.result, 1);
+    EXPECT_EQ(out.output, diagnostic("Warning", 1, 2, "second.adv", "no hall any more"));
+    EXPECT_EQ(text_at(db.locations[4].description), "A hall.");
+}
+
 TEST_F(Reader, IncludeNamesAreRelativeToTheWorkingDirectory) {
     write_scratch("relative.adv", "[Vars]\nrel\n");
     std::filesystem::path before = std::filesystem::current_path();

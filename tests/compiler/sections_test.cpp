@@ -375,7 +375,7 @@ TEST_F(Sections, ContinuationStateSurvivesUntilReset) {
     reset_database();
     // The remembered object no longer exists: refused, not written out of bounds.
     EXPECT_EQ(parse(parse_object_line, "text"), 1);
-    reset_section_parsers();
+    reset_source_read();
     EXPECT_EQ(parse(parse_location_line, "text"), 1);
 }
 
