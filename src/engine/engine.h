@@ -30,8 +30,13 @@ constexpr int EVENTS_QUIT = -1;  // an action line quit
 // ---------------------------------------------------------------- random numbers
 
 // One small generator of our own, so a seed gives the same game everywhere.
+// The driver seeds it once (with the time, or --seed); after that only the
+// `random` condition advances it.
 void random_seed(uint32_t seed);
-int random_next();  // 0..32767
+// Advances the generator (noting the change for the loop guard) and returns
+// its next value, 0..32767.
+int random_next();
+// The generator's state as it stands, without advancing it.
 uint32_t random_state();
 
 // ---------------------------------------------------------------- run-time state
@@ -46,11 +51,13 @@ struct run_state {
     int16_t player_location = 0;
     int16_t carried_count = 0;
 };
+// Copies the database's run-time values into *out; changes nothing.
 void take_run_state(run_state* out);
 // Puts a state taken earlier in this game back; false (and nothing changed)
 // when its tables have other sizes.
 bool put_run_state(const run_state& state);
-bool run_state_matches(const run_state& state);  // equal to the database's now
+// True when the database's run-time values equal `state`; changes nothing.
+bool run_state_matches(const run_state& state);
 
 // A fingerprint of the run-time state, the random generator and the count of
 // answers the player has given to the rules' questions. The rule effects
@@ -124,12 +131,15 @@ struct loop_guard {
 // can no longer end.
 bool loop_repeats(loop_guard* guard, const int16_t (&pass_key)[PASS_KEY_SIZE]);
 
-// The begin pass (mode 1) or a turn pass (mode 0) over the events table:
-// 1 or 0, the truth value at the end, or -1 when an action line quit.
+// The begin pass (mode MODE_BEGIN) or a turn pass (mode 0) over the events
+// table: 1 or 0, the truth value at the end, or EVENTS_QUIT when an action
+// line quit.
 int run_events(int mode);
-// The actions table against one command, then the built-in verbs when no rule
-// ended the pass: -1 quit, 0 handled or not understood, 1 or 2 from a
-// built-in verb.
+// The actions table against one command (numbers 0 when absent), then the
+// built-in verbs when no rule ended the pass. Shows system message 1 or 8
+// when the command came to nothing. Returns RESULT_QUIT, 0 when a rule ended
+// the pass or nothing understood the command, or the built-in verb's
+// BUILTIN_HANDLED or BUILTIN_SKIP_EVENTS.
 int run_actions(int verb, int noun1, int noun2, int noun3);
 
 // ---------------------------------------------------------------- command parser and verbs
@@ -140,16 +150,39 @@ struct parsed_command {
     int noun2 = 0;
     int noun3 = 0;
 };
-int parse_command(const char* line, parsed_command* out);  // returns the count of words recognised
+// Expects a typed line (NUL-terminated; it is read up to its first line end,
+// and not changed). Fills *out with the first verb the verbs table knows and
+// the nouns after it that the nouns table knows, 0 for what is missing, and
+// returns how many words it recognised, 0..4.
+int parse_command(const char* line, parsed_command* out);
+// What a command means when no rule ended the actions pass: the verb and its
+// first noun (0 when absent). Acts and shows its message, then returns
+// BUILTIN_HANDLED, BUILTIN_SKIP_EVENTS (save, restore, a declined quit),
+// RESULT_QUIT (quitting confirmed) or BUILTIN_UNKNOWN (nothing done or shown).
 int run_builtin_verb(int verb, int noun1);
 
 // ---------------------------------------------------------------- saved games
 
+// Asks for a slot (system message 21) and replaces that slot's file whole
+// with the run-time state. 0 saved; -1 cancelled with Escape, or the file
+// could not be written (system message 29 shown, the earlier file kept).
 int save_game();
+// Asks for a slot (system message 22) and applies the saved game in it.
+// 0 restored (carried_count counted afresh); -1 cancelled, or the file is
+// missing, not a saved game, or damaged: a negative count, or shorter than
+// its counts say (system message 29 shown); the run-time state is then
+// exactly as it was. Bytes after the carried count are not read.
 int restore_game();
+// Asks whether to quit (system message 24) and then whether to save first
+// (25). 1 when the player confirmed quitting, whatever became of the save;
+// 0 when they did not.
 int confirm_quit();
-void write_i16(int value, FILE* file);  // the low 16 bits, little-endian
-int16_t read_i16(FILE* file);           // 0 past the end of the file
+// Writes the low 16 bits of value to the open file, least significant byte
+// first; a failed write is left for the caller to see in ferror.
+void write_i16(int value, FILE* file);
+// Reads 2 bytes of the open file as a signed little-endian value; 0 when the
+// file ends first.
+int16_t read_i16(FILE* file);
 
 // ---------------------------------------------------------------- undo and again
 
@@ -167,6 +200,14 @@ void say_nothing_to_repeat();  // "Nothing to repeat."
 
 // ---------------------------------------------------------------- game loop
 
+// Expects a loaded game. Sets up the screen, plays games until the player
+// declines another one (system message 26), then leaves the screen. Returns 0.
 int play_games();
+// Starts one game from the loaded values: reset_run_state, the begin pass of
+// the events (a quit there is ignored) and the offer to restore (system
+// message 23). Returns 0.
 int start_game();
-void reset_run_state();  // the part of start_game that runs no rules
+// Puts every run-time field back to its starting value (the player at
+// StartLocation, objects at their initial places, variables 0, no exit or
+// light overrides, carried_count counted); runs no rules and reads no file.
+void reset_run_state();

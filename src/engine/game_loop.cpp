@@ -86,7 +86,7 @@ void reset_run_state() {
 // purpose: a game cannot end before its first command. Returns 0.
 int start_game() {
     reset_run_state();
-    run_events(1);
+    run_events(MODE_BEGIN);
     if (ask_yes_no(pool_text(db.system_messages[SYSMSG_RESTORE_AT_START]))) restore_game();
     return 0;
 }
