@@ -3,7 +3,7 @@
 #   lib/quv/libquv_sdl.so                   the window module, found from bin/quv
 #   share/quv/examples/                     the demo game, its pictures and walkthrough
 #   share/doc/quv/                          the README
-#   share/man/man1/                         quv.1, quvpic.1
+#   share/man/man1/                         quv.1, quvpic.1 (from docs/man/*.1.in)
 #   share/applications/, share/mime/packages/, share/icons/hicolor/
 #                                           the desktop entry, file types and icons
 # Nothing installed refers back to the source or the build folder.
@@ -20,7 +20,11 @@ install(DIRECTORY examples/pictures DESTINATION ${QUV_INSTALL_DATADIR}/examples
   FILES_MATCHING PATTERN "*.png")
 
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(FILES docs/man/quv.1 docs/man/quvpic.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# The manual pages carry the project's version.
+foreach(page quv.1 quvpic.1)
+  configure_file(docs/man/${page}.in ${CMAKE_BINARY_DIR}/man/${page} @ONLY)
+  install(FILES ${CMAKE_BINARY_DIR}/man/${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endforeach()
 
 install(FILES desktop/quv.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES desktop/quv.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# The manual pages: groff and man render them without a single warning, and
-# each documents every option its program's --help lists.
+# The manual pages, as the build made them from docs/man: groff and man render
+# them without a single warning, they carry the project's version, and each
+# documents every option its program's --help lists.
 source "$(dirname "$0")/common.sh"
 need groff man
-man_dir="$source_dir/docs/man"
+man_dir="$build/man"
 
 for page in quv.1 quvpic.1; do
     groff -ww -man -z "$man_dir/$page" 2>"$scratch/groff.err" || fail "groff failed on $page"
@@ -12,6 +13,7 @@ for page in quv.1 quvpic.1; do
         || fail "man -l failed on $page"
     [ ! -s "$scratch/man.err" ] || { cat "$scratch/man.err" >&2; fail "man warns about $page"; }
     [ "$(wc -l <"$scratch/$page.txt")" -gt 20 ] || fail "$page renders almost empty"
+    expect_in "$scratch/$page.txt" "Q.U.V. ${QUV_VERSION:?the test is run with the project version}"
 done
 
 # Every long option of a --help text, as the rendered page spells it.

@@ -37,6 +37,11 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for library in zlib1g libsdl2-2.0-0 libpng16-16 libc6 libstdc++6; do
     [[ "$depends" == *"$library"* ]] || fail "Depends lacks $library: $depends"
 done
+# Nothing in the package refers back to where it was built.
+dpkg-deb -x "$deb" "$scratch/unpacked"
+if grep -rlF -e "$source_dir" -e "$(cd "$build" && pwd)" "$scratch/unpacked" >"$scratch/referring.txt"; then
+    fail "these files name the source or build folder: $(cat "$scratch/referring.txt")"
+fi
 dpkg-deb -c "$deb" >"$scratch/contents.txt"
 grep -q ' \./usr/lib/quv/libquv_sdl\.so$' "$scratch/contents.txt" || fail "the package lacks the window module"
 
