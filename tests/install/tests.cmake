@@ -1,6 +1,13 @@
 # The installation's tests: shell scripts that install, validate and package
 # the built program with the real tools. Each gets a scratch folder of its own.
-foreach(name install manual desktop package)
+# A sanitizer build is no build to package (its programs need the sanitizer
+# run-time and name the source folder): the package test runs in the normal
+# suite only.
+set(install_tests install manual desktop)
+if(NOT QUV_SANITIZE)
+  list(APPEND install_tests package)
+endif()
+foreach(name IN LISTS install_tests)
   add_test(NAME install.${name}
     COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/${name}_test.sh
       ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_BINARY_DIR}/install/${name}_scratch)
