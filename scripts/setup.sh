@@ -9,13 +9,17 @@ packages=(g++ cmake ninja-build pkg-config zlib1g-dev libsdl2-dev libgtest-dev l
           groff man-db desktop-file-utils libxml2-utils shared-mime-info dpkg-dev "$@")
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  # A package whose triggers another install has yet to run is installed too.
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null |
+    grep -qE "^install ok (installed|triggers-pending|triggers-awaited)$" || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
   sudo_cmd=()
   [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
   export DEBIAN_FRONTEND=noninteractive
-  "${sudo_cmd[@]}" apt-get update -qq
-  "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
+  # Wait for another apt-get or dpkg run rather than fail at once.
+  lock_wait=(-o DPkg::Lock::Timeout=600)
+  "${sudo_cmd[@]}" apt-get "${lock_wait[@]}" update -qq
+  "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get "${lock_wait[@]}" install -y -qq "${missing[@]}"
 fi

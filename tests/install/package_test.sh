@@ -51,13 +51,13 @@ exec 9>/tmp/quv-package-test.lock
 flock -w 600 9 || fail "another package test holds /tmp/quv-package-test.lock"
 
 # A package left by an earlier, interrupted run goes first.
-if dpkg-query -W -f='${Status}' quv 2>/dev/null | grep -q 'install ok installed'; then
-    dpkg_retrying -r quv || fail "cannot remove the quv installed before"
+if dpkg-query -W quv >/dev/null 2>&1; then
+    dpkg_retrying -P quv || fail "cannot remove the quv installed before"
 fi
 dpkg_retrying -i "$deb" || fail "dpkg -i failed"
 removed=false
 remove_package() {
-    $removed || "${as_root[@]}" dpkg -r quv >/dev/null 2>&1 || true
+    $removed || "${as_root[@]}" dpkg -P quv >/dev/null 2>&1 || true
 }
 trap remove_package EXIT
 
@@ -74,6 +74,12 @@ expect_window_module_found /usr/bin/quv "$scratch/demo-copy"
 [ "$(man -w quv)" = /usr/share/man/man1/quv.1 ] || [ "$(man -w quv)" = /usr/share/man/man1/quv.1.gz ] \
     || fail "man does not find quv(1): $(man -w quv 2>&1)"
 
+# The system's triggers have taught the desktop our file types: a file
+# manager finds the type of a .quv file and the entry that opens it.
+grep -qx 'application/x-quv-game' /usr/share/mime/types || fail "the MIME database lacks application/x-quv-game"
+grep -q '^application/x-quv-game=.*quv\.desktop' /usr/share/applications/mimeinfo.cache \
+    || fail "the desktop database does not open .quv files with quv.desktop"
+
 installed_files=$(dpkg-query -L quv)
 dpkg_retrying -r quv || fail "dpkg -r failed"
 removed=true
@@ -81,4 +87,9 @@ for file in $installed_files; do
     [ -d "$file" ] || [ ! -e "$file" ] || fail "dpkg -r left $file behind"
 done
 [ ! -e /usr/lib/quv ] || fail "dpkg -r left /usr/lib/quv behind"
+if grep -qx 'application/x-quv-game' /usr/share/mime/types; then fail "the MIME database still knows quv"; fi
+# dpkg -r keeps the package's record (for the purge its ldconfig postrm
+# allows); the purge drops it, so that no trace of the test remains.
+dpkg_retrying -P quv || fail "dpkg -P failed"
+! dpkg-query -W quv >/dev/null 2>&1 || fail "dpkg still lists quv after the purge"
 echo "package: ok"
