@@ -2,9 +2,10 @@
 # the built program with the real tools. Each gets a scratch folder of its own.
 # A sanitizer build is no build to package (its programs need the sanitizer
 # run-time and name the source folder): the package test runs in the normal
-# suite only.
+# suite only. A clang build is one too, as the fuzz targets instrument the
+# libraries every program is made of.
 set(install_tests install manual desktop)
-if(NOT QUV_SANITIZE)
+if(NOT QUV_SANITIZE AND NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   list(APPEND install_tests package)
 endif()
 foreach(name IN LISTS install_tests)
