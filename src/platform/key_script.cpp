@@ -95,16 +95,17 @@ static int read_all(const char* path, std::string* text) {
     char buffer[8192];
     size_t n;
     bool too_large = false;
+    errno = 0;
     while (!too_large && (n = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
         text->append(buffer, n);
         too_large = text->size() > size_t(KEY_SCRIPT_LIMIT);
     }
-    bool failed = std::ferror(file) != 0;
+    int error = std::ferror(file) ? (errno ? errno : EIO) : 0;
     if (!is_stdin) std::fclose(file);
     if (too_large)
         return record_failure("cannot read the key script %s: it is larger than %ld MB", path,
                               KEY_SCRIPT_LIMIT >> 20);
-    if (failed) return record_failure("cannot read the key script %s", path);
+    if (error) return record_failure("cannot read the key script %s: %s", path, std::strerror(error));
     return 0;
 }
 

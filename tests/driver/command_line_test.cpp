@@ -115,6 +115,7 @@ TEST(CommandLine, BadValuedOptionsEndWithStatusTwoAndSayWhy) {
         {"--scale=1000", "--scale"},
         {"--keys=", "--keys"},
         {"--keys=missing.keys", "missing.keys"},
+        {"--keys=.", "cannot read the key script .: Is a directory"},
         {"--font=missing.psf", "missing.psf"},
         {"--transcript=no/such/folder/t.txt", "no/such/folder/t.txt"},
     };
