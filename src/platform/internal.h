@@ -14,6 +14,9 @@ uint64_t gfx_screen_version();
 // The window module, loaded on first use; nullptr with the reason recorded
 // when it cannot be loaded (every later call gives the same answer).
 const quv_window_api* window_module();
+// Whether message boxes go to the desktop (or the page) rather than to
+// standard error.
+bool desktop_message_boxes();
 // Whether a window is open and shown.
 bool window_shown();
 // Shows what was drawn since the last time, then lets window events in for up

@@ -1,27 +1,17 @@
 // Message boxes: a desktop box when the program was started from a desktop,
 // otherwise one line on standard error where a terminal user will read it.
-#include <unistd.h>
-
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "internal.h"
 #include "platform.h"
-
-static bool display_available() {
-    const char* x11 = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return (x11 && *x11) || (wayland && *wayland);
-}
 
 // Headless runs never open a box: nobody is there to close it.
 void message_box(const char* caption, const char* text) {
     std::string c = utf8_from_cp437(caption);
     std::string t = utf8_from_cp437(text);
     std::fflush(stdout);
-    if (!platform_headless() && display_available() && !isatty(STDERR_FILENO)) {
+    if (!platform_headless() && desktop_message_boxes()) {
         const quv_window_api* api = window_module();
         if (api && api->message_box(c.c_str(), t.c_str(), 0) >= 0) return;
     }

@@ -1,0 +1,91 @@
+// Files from the page's folder. A file the program reads that the browser's
+// own file system does not hold (a game, its include files and pictures, a
+// font) is fetched from the folder the page was loaded from just before it is
+// opened, into FETCHED_FOLDER, and opened from there. The link step routes
+// fopen, open and stat through the wrappers below (--wrap), so the program
+// itself only ever sees ordinary files.
+//
+// Only plain relative names are fetched: no leading "/", no empty, "." or ".."
+// part, so a name in a game can never reach outside the page's folder.
+#include <emscripten.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+extern "C" {
+FILE* __real_fopen(const char* path, const char* mode);
+int __real_open(const char* path, int flags, ...);
+int __real_stat(const char* path, struct stat* info);
+}
+
+static const char FETCHED_FOLDER[] = "/fetched/";
+
+// Fetches `path` (relative to the page) into the file `into`: 1 when it was
+// there, 0 when it was missing or could not be had (the page says which).
+EM_JS(int, page_fetch_file, (const char* path, const char* into), {
+    return Asyncify.handleSleep(function(wake) {
+        quvPage.fetchFile(UTF8ToString(path), UTF8ToString(into), wake);
+    });
+});
+
+static bool fetchable(const std::string& path) {
+    if (path.empty() || path[0] == '/') return false;
+    size_t start = 0;
+    for (;;) {
+        size_t end = path.find('/', start);
+        std::string part = path.substr(start, end == std::string::npos ? end : end - start);
+        if (part.empty() || part == "." || part == "..") return false;
+        if (end == std::string::npos) return true;
+        start = end + 1;
+    }
+}
+
+static bool missing(const char* path) {
+    struct stat info;
+    return __real_stat(path, &info) != 0 && errno == ENOENT;
+}
+
+// The fetched copy of `path`, fetched now unless an earlier call did.
+static bool fetched_copy(const char* path, std::string* copy) {
+    if (!path || !fetchable(path)) return false;
+    *copy = std::string(FETCHED_FOLDER) + path;
+    struct stat info;
+    if (__real_stat(copy->c_str(), &info) == 0) return true;
+    return page_fetch_file(path, copy->c_str()) != 0;
+}
+
+extern "C" FILE* __wrap_fopen(const char* path, const char* mode) {
+    std::string copy;
+    bool reading = mode && mode[0] == 'r' && !std::strchr(mode, '+');
+    if (reading && path && missing(path) && fetched_copy(path, &copy))
+        return __real_fopen(copy.c_str(), mode);
+    return __real_fopen(path, mode);
+}
+
+extern "C" int __wrap_open(const char* path, int flags, ...) {
+    mode_t mode = 0;
+    if (flags & O_CREAT) {
+        va_list arguments;
+        va_start(arguments, flags);
+        mode = mode_t(va_arg(arguments, int));
+        va_end(arguments);
+    }
+    std::string copy;
+    if ((flags & O_ACCMODE) == O_RDONLY && !(flags & O_CREAT) && path && missing(path) &&
+        fetched_copy(path, &copy))
+        return __real_open(copy.c_str(), flags, mode);
+    return __real_open(path, flags, mode);
+}
+
+extern "C" int __wrap_stat(const char* path, struct stat* info) {
+    int result = __real_stat(path, info);
+    std::string copy;
+    if (result != 0 && errno == ENOENT && fetched_copy(path, &copy))
+        return __real_stat(copy.c_str(), info);
+    return result;
+}

@@ -1,0 +1,72 @@
+// The page as the program's window: the canvas shows the framebuffer, the
+// page's keyboard events become key codes, message boxes are dialogs in the
+// page, and every wait gives the page its turn. The page's side of each call
+// is the object quvPage of page/player.js; the calls that wait return through
+// Asyncify, which unwinds the program's stack into the page's event loop and
+// rewinds it when the page calls back.
+#include <emscripten.h>
+
+#include <cstdint>
+
+#include "../internal.h"
+
+// One input of the page: a key code, or PAGE_TEXT plus a typed Unicode value.
+constexpr int PAGE_TEXT = 0x1000000;
+
+EM_JS(int, page_open, (const char* title), { return quvPage.open(UTF8ToString(title)); });
+EM_JS(void, page_set_visible, (int visible), { quvPage.setVisible(visible); });
+EM_JS(void, page_set_title, (const char* title), { quvPage.setTitle(UTF8ToString(title)); });
+EM_JS(void, page_present, (const uint32_t* pixels), {
+    quvPage.present(HEAPU32.subarray(pixels >> 2, (pixels >> 2) + 800 * 600));
+});
+// Returns once an input is waiting or `ms` have passed.
+EM_JS(int, page_wait_for_input, (int ms), {
+    return Asyncify.handleSleep(function(wake) { quvPage.waitForInput(ms, wake); });
+});
+// The oldest input not yet taken, or 0.
+EM_JS(int, page_next_input, (), { return quvPage.nextInput(); });
+EM_JS(int, page_message_box, (const char* caption, const char* text, int yes_no), {
+    return Asyncify.handleSleep(function(wake) {
+        quvPage.messageBox(UTF8ToString(caption), UTF8ToString(text), yes_no, wake);
+    });
+});
+
+static int open_page(const char* title_utf8, int, char* error, int error_size) {
+    if (page_open(title_utf8) == 0) return 0;
+    if (error_size > 0) {
+        const char reason[] = "the page has no canvas";
+        int i = 0;
+        for (; i < error_size - 1 && reason[i]; ++i) error[i] = reason[i];
+        error[i] = 0;
+    }
+    return -1;
+}
+
+static void set_scale(int) {}  // the page fits the picture to its own size
+
+// Hands on every input the page has collected, waiting up to wait_ms for the
+// first when there is none yet. The page never asks to close: leaving it is
+// the page's own question (see player.js).
+static int pump(int wait_ms, void (*key)(int code), void (*text)(uint32_t unicode)) {
+    int input = page_next_input();
+    if (input == 0 && wait_ms > 0) {
+        page_wait_for_input(wait_ms);
+        input = page_next_input();
+    }
+    for (; input != 0; input = page_next_input()) {
+        if (input & PAGE_TEXT) text(uint32_t(input & (PAGE_TEXT - 1)));
+        else key(input);
+    }
+    return 0;
+}
+
+static const quv_window_api page_api = {
+    QUV_WINDOW_ABI, open_page, page_set_visible, page_set_title, set_scale, page_present, pump,
+    page_message_box,
+};
+
+const quv_window_api* window_module() { return &page_api; }
+
+// Message boxes are always the page's dialogs: standard error is only the
+// page's log.
+bool desktop_message_boxes() { return true; }
