@@ -7,6 +7,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/setup.sh" clang libclang-rt-14-dev
 build="$root/build-sanitize"
 CC=clang CXX=clang++ BUILD_DIR="$build" "$root/scripts/build.sh" -DQUV_BENCH=OFF
+BUILD_DIR="$build" "$root/scripts/web.sh"  # the browser tests play it beside this build
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 (cd "$build" && ctest --output-on-failure --parallel "$(nproc)")

@@ -449,6 +449,20 @@
     });
   }
 
+  // Under Asyncify main's return comes back to no caller once it has waited:
+  // end the program with its result then, which runs its exit handlers (the
+  // transcript's last lines) and calls `ended`.
+  function finishWithMain() {
+    if (!window.Asyncify || !Asyncify.currData) return;
+    Asyncify.whenDone().then((code) => {
+      try {
+        window.Module._exit(code);
+      } catch (e) {
+        if (!(e && e.name === 'ExitStatus')) throw e;
+      }
+    });
+  }
+
   function ended(code) {
     exited = true;
     exitCode = code;
@@ -468,6 +482,7 @@
     printErr: log,
     stdin: () => null,  // a source with warnings plays at once; they are in the log
     preRun: [() => mountSaves(window.Module)],
+    postRun: [finishWithMain],
     onExit: ended,
     onAbort: (what) => {
       notice('The player stopped: ' + what);

@@ -1,0 +1,319 @@
+"""The web player in a real browser: Debian's chromium, driven through
+chromium-driver by python3-selenium, with the page served on 127.0.0.1.
+
+What the page shows is compared with the native program playing the same keys
+headless: both draw through the same framebuffer code, so the canvas must
+equal the native screenshot pixel for pixel at the same points of play.
+
+Run by CTest with QUV_BINARY (the native quv), QUV_WEB_DIR (the built web
+player), QUV_SOURCE_DIR and QUV_SCRATCH set. A missing browser, driver or web
+build fails the run.
+"""
+import base64
+import functools
+import http.server
+import os
+import shutil
+import socket
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import unittest
+
+from selenium import webdriver
+from selenium.common.exceptions import NoAlertPresentException
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.by import By
+
+QUV = os.environ.get("QUV_BINARY", "")
+WEB = os.environ.get("QUV_WEB_DIR", "")
+SOURCE = os.environ.get("QUV_SOURCE_DIR", "")
+SCRATCH = os.environ.get("QUV_SCRATCH", tempfile.gettempdir())
+EXAMPLES = os.path.join(SOURCE, "examples")
+CHROMIUM = "/usr/bin/chromium"
+DRIVER = "/usr/bin/chromedriver"
+WALKTHROUGH = open(os.path.join(EXAMPLES, "walkthrough.keys")).read() if SOURCE else ""
+SETTLE_SECONDS = 20
+
+
+def fresh_folder(name):
+    path = os.path.join(SCRATCH, name)
+    shutil.rmtree(path, ignore_errors=True)
+    os.makedirs(path)
+    return path
+
+
+def demo_copy(name):
+    """A folder holding the demo game's source and pictures."""
+    folder = fresh_folder(name)
+    shutil.copy(os.path.join(EXAMPLES, "demo.adv"), folder)
+    shutil.copytree(os.path.join(EXAMPLES, "pictures"), os.path.join(folder, "pictures"))
+    return folder
+
+
+def site_with_demo(name, pictures=True):
+    """A folder to serve: the web player beside the demo game's source."""
+    folder = demo_copy(name)
+    if not pictures:
+        shutil.rmtree(os.path.join(folder, "pictures"))
+    for entry in os.listdir(WEB):
+        shutil.copy(os.path.join(WEB, entry), folder)
+    return folder
+
+
+def native(keys, folder, game="demo"):
+    """Plays `keys` headless with the native program in `folder`; returns the
+    exit status, the transcript and the screenshot (or None)."""
+    with open(os.path.join(folder, "keys"), "w") as f:
+        f.write(keys)
+    shot = os.path.join(folder, "scrshot.bmp")
+    if os.path.exists(shot):
+        os.remove(shot)
+    run = subprocess.run([QUV, "--keys=keys", "--transcript=transcript", "--seed=1", game],
+                         cwd=folder, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
+    with open(os.path.join(folder, "transcript"), encoding="utf-8") as f:
+        transcript = f.read()
+    picture = open(shot, "rb").read() if os.path.exists(shot) else None
+    return run.returncode, transcript, picture
+
+
+def bmp_pixels(bmp):
+    """The 800x600 24-bit bottom-up BMP as RGB bytes, top row first."""
+    offset = int.from_bytes(bmp[10:14], "little")
+    width = int.from_bytes(bmp[18:22], "little")
+    height = int.from_bytes(bmp[22:26], "little", signed=True)
+    assert (width, height) == (800, 600), (width, height)
+    rows = []
+    for y in range(height - 1, -1, -1):
+        row = bmp[offset + y * 2400: offset + (y + 1) * 2400]
+        rgb = bytearray(2400)
+        rgb[0::3], rgb[1::3], rgb[2::3] = row[2::3], row[1::3], row[0::3]
+        rows.append(bytes(rgb))
+    return b"".join(rows)
+
+
+class Server:
+    """A static web server for one folder on 127.0.0.1, on a free port."""
+
+    def __init__(self, folder):
+        handler = functools.partial(Quiet, directory=folder)
+        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        self.url = "http://127.0.0.1:%d/" % self.httpd.server_address[1]
+        threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
+
+    def stop(self):
+        self.httpd.shutdown()
+        self.httpd.server_close()
+
+
+class Quiet(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+
+def start_browser(downloads):
+    options = webdriver.ChromeOptions()
+    options.binary_location = CHROMIUM
+    for flag in ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+                 "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                 "--user-data-dir=" + tempfile.mkdtemp(prefix="quv-chromium-", dir=SCRATCH),
+                 "--window-size=1024,800"]:
+        options.add_argument(flag)
+    if os.geteuid() == 0:
+        options.add_argument("--no-sandbox")
+    options.add_experimental_option("prefs", {"download.default_directory": downloads,
+                                              "download.prompt_for_download": False})
+    browser = webdriver.Chrome(service=Service(DRIVER), options=options)
+    browser.execute_cdp_cmd("Page.setDownloadBehavior", {"behavior": "allow", "downloadPath": downloads})
+    return browser
+
+
+class Page(unittest.TestCase):
+    """One browser and one served folder per test."""
+
+    site = None  # made by each test's set_up
+
+    def setUp(self):
+        for path, what in [(CHROMIUM, "chromium"), (DRIVER, "chromium-driver")]:
+            self.assertTrue(os.access(path, os.X_OK), what + " is not installed (scripts/setup.sh installs it)")
+        self.assertTrue(os.path.exists(os.path.join(WEB, "quv.wasm")),
+                        "the web player is not built in %s (run scripts/web.sh)" % WEB)
+        self.downloads = fresh_folder(self.id().split(".")[-1] + "-downloads")
+        self.browser = start_browser(self.downloads)
+        self.server = None
+
+    def tearDown(self):
+        self.browser.quit()
+        if self.server:
+            self.server.stop()
+
+    def serve(self, folder):
+        self.server = Server(folder)
+
+    def open(self, query=""):
+        self.browser.get(self.server.url + "index.html" + query)
+
+    def state(self):
+        return self.browser.execute_script("return window.quvPage ? quvPage.state() : null")
+
+    def settle(self, condition=lambda s: s["waitingForKey"] or s["exited"] or s["boxOpen"]):
+        """Waits until the program waits for a key (or has ended, or shows a
+        box) with every typed key taken; returns the page's state."""
+        deadline = time.time() + SETTLE_SECONDS
+        while time.time() < deadline:
+            state = self.state()
+            if state and condition(state):
+                return state
+            time.sleep(0.02)
+        self.fail("the page did not settle: %s" % self.state())
+
+    def type(self, keys):
+        """Types keys the way a key script names them ({PrtSc} is Ctrl+Print
+        Screen), waiting after each line and each screenshot."""
+        lines = keys.split("\n")
+        for number, line in enumerate(lines):
+            chunks = line.split("{PrtSc}")
+            for i, chunk in enumerate(chunks):
+                if chunk:
+                    ActionChains(self.browser).send_keys(chunk).perform()
+                    self.settle()
+                if i + 1 < len(chunks):
+                    self.press_print_screen()
+            if number + 1 < len(lines):
+                ActionChains(self.browser).send_keys("\n").perform()
+                self.settle()
+
+    def press_print_screen(self):
+        # WebDriver has no Print Screen key: the page gets the event a browser sends.
+        self.browser.execute_script(
+            "document.dispatchEvent(new KeyboardEvent('keydown', "
+            "{key: 'PrintScreen', code: 'PrintScreen', ctrlKey: true, bubbles: true}))")
+        self.settle()
+
+    def canvas(self):
+        """The canvas as RGB bytes, top row first."""
+        data = self.browser.execute_script("""
+            const d = document.getElementById('screen').getContext('2d').getImageData(0, 0, 800, 600).data;
+            let s = '';
+            for (let i = 0; i < d.length; i += 4) s += String.fromCharCode(d[i], d[i + 1], d[i + 2]);
+            return btoa(s);""")
+        return base64.b64decode(data)
+
+    def assert_screen(self, expected_bmp, what):
+        self.assertIsNotNone(expected_bmp, "the native run took no screenshot at " + what)
+        got, want = self.canvas(), bmp_pixels(expected_bmp)
+        differ = sum(1 for i in range(0, len(want), 3) if got[i:i + 3] != want[i:i + 3]) if got != want else 0
+        self.assertEqual(differ, 0, "pixels of the canvas that differ from the native screen at " + what)
+
+    def downloaded(self, name):
+        path = os.path.join(self.downloads, name)
+        deadline = time.time() + SETTLE_SECONDS
+        while time.time() < deadline:
+            if os.path.exists(path) and not os.path.exists(path + ".crdownload"):
+                return open(path, "rb").read()
+            time.sleep(0.05)
+        self.fail(name + " was not downloaded")
+
+    def reload_and_leave(self):
+        """Loads the page again, answering its leave warning."""
+        self.browser.execute_script("location.reload()")
+        time.sleep(0.2)
+        try:
+            self.browser.switch_to.alert.accept()
+        except NoAlertPresentException:
+            pass
+
+
+def walkthrough_points():
+    """The walkthrough cut at a few points of play: (keys up to there, name)."""
+    lines = WALKTHROUGH.split("\n")
+    points = []
+    for after in ["n", "wear cloak", "light lamp", "open door", "examine coin"]:
+        index = lines.index(after)
+        points.append(("\n".join(lines[:index + 1]) + ("\n" if index > 0 else ""), after))
+    return points
+
+
+class Walkthrough(Page):
+    def test_plays_the_demo_like_the_native_program(self):
+        reference = demo_copy("walkthrough-native")
+        self.serve(site_with_demo("walkthrough-site"))
+        self.open("?game=demo&seed=1")
+        state = self.settle()
+        self.assertTrue(state["opened"])
+        self.assertEqual(self.browser.title, "The Owl House")
+
+        typed = ""
+        for keys, name in walkthrough_points():
+            self.type(keys[len(typed):])
+            typed = keys
+            _, _, shot = native(keys + "{PrtSc}", reference)
+            self.assert_screen(shot, "'%s'" % name)
+            if name == "wear cloak":
+                self.browser.save_screenshot(os.path.join(SCRATCH, "web-player.png"))
+            if name == "open door":
+                self.press_print_screen()
+                link = self.browser.find_element(By.CSS_SELECTOR, "#notice a[download='scrshot.bmp']")
+                link.click()
+                self.assertEqual(self.downloaded("scrshot.bmp"), shot)
+
+        self.type(WALKTHROUGH[len(typed):])
+        self.settle(lambda s: s["exited"])
+        status, transcript, _ = native(WALKTHROUGH, reference)
+        self.assertEqual(status, 0)
+        self.assertEqual(self.browser.execute_script("return quvPage.transcript()"), transcript)
+        self.browser.find_element(By.ID, "get-transcript").click()
+        self.assertEqual(self.downloaded("transcript.txt").decode("utf-8"), transcript)
+        self.assertFalse(self.state()["running"], "the leave warning is still on after the game ended")
+
+
+class SavedGames(Page):
+    def test_a_save_survives_a_reload_and_restores(self):
+        reference = demo_copy("saves-native")
+        self.serve(site_with_demo("saves-site"))
+        before = "n\nwear cloak\nget cloak\nwear cloak\nnorth\nsave\n1"
+        native(before, reference)
+        _, native_transcript, restored = native("y1{PrtSc}", reference)
+
+        self.open("?game=demo&seed=1")
+        self.settle()
+        self.type(before)
+        self.assertIn("demo.sv1", self.browser.execute_script(
+            "return Module.FS.readdir('.')") or [])
+        self.reload_and_leave()
+        self.settle()
+        self.type("y1")
+        self.assert_screen(restored, "the restored game")
+        self.assertIn("Great Hall", self.browser.execute_script("return quvPage.transcript()"))
+
+        # The saved game can be taken home and brought back.
+        self.browser.find_element(By.ID, "show-files").click()
+        link = self.browser.find_element(By.CSS_SELECTOR, "#file-list a[download='demo.sv1']")
+        link.click()
+        saved = self.downloaded("demo.sv1")
+        self.assertEqual(saved, open(os.path.join(reference, "demo.sv1"), "rb").read())
+
+
+class Messages(Page):
+    def test_an_unknown_game_is_named_in_a_box(self):
+        self.serve(site_with_demo("unknown-site"))
+        self.open("?game=nosuch")
+        state = self.settle(lambda s: s["boxOpen"])
+        self.assertEqual(state["boxText"], "Error: Cannot find file nosuch.adv nor file nosuch.quv!")
+        self.browser.find_element(By.ID, "box-ok").click()
+        self.settle(lambda s: s["exited"])
+        self.assertTrue(self.browser.find_element(By.ID, "ended").is_displayed())
+
+    def test_a_missing_picture_is_named_on_the_page(self):
+        self.serve(site_with_demo("no-pictures-site", pictures=False))
+        self.open("?game=demo")
+        state = self.settle()
+        self.assertIn("pictures/", state["notice"])
+        self.assertIn("HTTP 404", state["notice"])
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv, verbosity=2)
