@@ -228,12 +228,13 @@ class Page(unittest.TestCase):
 
 
 def walkthrough_points():
-    """The walkthrough cut at a few points of play: (keys up to there, name)."""
-    lines = WALKTHROUGH.split("\n")
+    """The walkthrough cut at a few points of play: (keys up to there, name),
+    each just after the line that ends with the named command."""
     points = []
-    for after in ["n", "wear cloak", "light lamp", "open door", "examine coin"]:
-        index = lines.index(after)
-        points.append(("\n".join(lines[:index + 1]) + ("\n" if index > 0 else ""), after))
+    lines = WALKTHROUGH.split("\n")
+    for command in ["examine cloak", "wear cloak", "light lamp", "open door", "examine coin"]:
+        index = next(i for i, line in enumerate(lines) if line.endswith(command))
+        points.append(("\n".join(lines[:index + 1]) + "\n", command))
     return points
 
 
