@@ -19,6 +19,14 @@ constexpr int CELL_WIDTH = 8;
 
 enum bottom_state { BOTTOM_EMPTY, BOTTOM_UNWRITTEN, BOTTOM_WRITTEN };
 
+// One redraw of the status and description regions, as drawn.
+struct location_lines {
+    std::vector<std::string> status;       // the status region above the status line (the name)
+    std::string status_line;               // the status region's bottom line
+    std::vector<std::string> description;  // the description region
+    bool operator==(const location_lines&) const = default;
+};
+
 // Everything the transcript keeps between calls; open_transcript is the one
 // that is open (file is nullptr while none is).
 struct transcript_state {
@@ -33,11 +41,13 @@ struct transcript_state {
     bottom_state bottom_status = BOTTOM_EMPTY;
     bool editing_command = false;  // the bottom line ends in the cursor mark
 
-    // The status and description lines of the redraw under way, and of the
-    // last block written.
+    // The lines of the redraw under way, and of the last block written: the
+    // location's own texts (its name, description, objects and exits) apart
+    // from the status line, which changes far more often.
     bool collecting = false;
-    std::vector<std::string> location_block;
-    std::vector<std::string> last_location_block;
+    location_lines location_block;
+    location_lines last_location_block;
+    bool location_written = false;  // last_location_block holds a block
 };
 
 static transcript_state open_transcript;
@@ -132,7 +142,10 @@ void transcript_line(int region, const char* line, int length, int flags, int in
     transcript_state& t = open_transcript;
     if (!t.file) return;
     if (t.collecting && (region == REGION_STATUS || region == REGION_DESCRIPTION)) {
-        t.location_block.emplace_back(line, size_t(length));
+        location_lines& block = t.location_block;
+        if (region == REGION_DESCRIPTION) block.description.emplace_back(line, size_t(length));
+        else if (flags & DRAW_BOTTOM_LINE) block.status_line.assign(line, size_t(length));
+        else block.status.emplace_back(line, size_t(length));
         return;
     }
     if (region != REGION_CONVERSATION) return;
@@ -147,26 +160,43 @@ void transcript_line(int region, const char* line, int length, int flags, int in
 void transcript_forget_screen() {
     if (!open_transcript.file) return;
     forget_bottom();
-    open_transcript.last_location_block.clear();
+    open_transcript.location_written = false;
 }
 
 void transcript_begin_location() {
     if (!open_transcript.file) return;
     open_transcript.collecting = true;
-    open_transcript.location_block.clear();
+    open_transcript.location_block = location_lines{};
+}
+
+static void write_lines(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) write_line(line.data(), int(line.size()));
 }
 
 // The conversation line above is finished by the time the location is shown
-// again, so it goes first and the reading order holds.
+// again, so it goes first and the reading order holds. A location whose own
+// texts are unchanged is not written again; when only the status line changed
+// (a score, a turn counter), that line alone is.
 void transcript_end_location() {
     transcript_state& t = open_transcript;
     if (!t.file || !t.collecting) return;
     t.collecting = false;
-    if (t.location_block == t.last_location_block) return;
+    const location_lines& now = t.location_block;
+    const location_lines& last = t.last_location_block;
+    bool same_place = t.location_written && now.status == last.status &&
+                      now.description == last.description;
+    if (same_place && now.status_line == last.status_line) return;
     write_bottom();
-    write_line("", 0);
-    for (const std::string& line : t.location_block) write_line(line.data(), int(line.size()));
-    t.last_location_block = t.location_block;
+    if (same_place) {
+        write_line(now.status_line.data(), int(now.status_line.size()));
+    } else {
+        write_line("", 0);
+        write_lines(now.status);
+        if (!now.status_line.empty()) write_line(now.status_line.data(), int(now.status_line.size()));
+        write_lines(now.description);
+    }
+    t.last_location_block = now;
+    t.location_written = true;
 }
 
 void transcript_editing(int editing) { open_transcript.editing_command = editing != 0; }

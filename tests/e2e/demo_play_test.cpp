@@ -52,8 +52,11 @@ TEST_F(PlayDemo, TheColdGardenSendsThePlayerBack) {
                        "light lamp\n" "west\n" "down\n" "get key\n" "up\n" "open door\n"
                        "west\n" "look\n";
     play::outcome out = run("demo", keys);
+    // Back in the hall as it was left: the transcript writes the new status
+    // line only.
     EXPECT_TRUE(in_order(out, {">open door", ">west", "OK.", "It is far too cold out here",
-                               "Great Hall", ">look"}));
+                               "Score: 10   Turns: 13", ">look"}));
+    EXPECT_EQ(play::between(out, "It is far too cold", ">look"), "Score: 10   Turns: 13\n");
     EXPECT_EQ(count_lines(out, "Walled Garden"), 0);
 }
 

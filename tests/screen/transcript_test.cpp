@@ -1,6 +1,7 @@
 // The transcript: conversation lines as they finally stand, location blocks
 // when they change, UTF-8 text, and a complete file however the program ends.
 #include <cstdlib>
+#include <cstring>
 
 #include "screen/text_screen.h"
 
@@ -44,6 +45,27 @@ TEST_F(Transcript, LinesInTheOrderThePlayerReadsThem) {
               "Taken.\n"
               "\nHall\nA long hall.\n"
               "(y/n)? Y\n");
+}
+
+// A turn that changes only the status line writes that line alone; a change
+// of the location's own texts writes the whole block again.
+TEST_F(Transcript, StatusLineAloneWhenOnlyItChanged) {
+    add_variable("turns", 1);
+    std::strcpy(db.StatusLine, "Turns: %turns%");
+    show_location(1, 1);
+    command("wait\n");
+    db.variables[1].value = 2;
+    show_location(1, 1);
+    show_location(1, 1);  // nothing changed: nothing written
+    command("take lamp\n");
+    db.objects[1].current_location = LOC_CARRIED;
+    show_location(1, 1);
+    EXPECT_EQ(transcript(),
+              "\nHall\nTurns: 1\nA long hall.\nYou see: lamp.\n"
+              ">wait\n"
+              "Turns: 2\n"
+              ">take lamp\n"
+              "\nHall\nTurns: 2\nA long hall.\n");
 }
 
 TEST_F(Transcript, WrappedTextsAndEmptyLines) {
