@@ -58,9 +58,12 @@ int read_source_file(const std::string& source_name, bool* found) {
     return result;
 }
 
-// Loads the game the run mode asks for. Returns the loading result (0 ready,
-// 1 warnings in compile mode, -1 errors) or 1 when nothing was loaded, after
-// telling the user which file was missing or damaged.
+// What load_game answers besides the source reader's results.
+constexpr int NO_GAME = -2;  // no game file could be read; failure_reason() says which
+
+// Loads the game the run mode asks for. Returns the source reader's result
+// (SOURCE_CLEAN ready, SOURCE_WARNINGS in compile mode, SOURCE_ERRORS; its
+// diagnostics have said why), 0 for a compiled game loaded, or NO_GAME.
 int load_game(const std::string& source_name, const std::string& compiled_name) {
     bool found;
     int result = read_source_file(source_name, &found);
@@ -72,35 +75,38 @@ int load_game(const std::string& source_name, const std::string& compiled_name) 
             return 0;
         }
         if (status == -2) {
-            error_box("File " + compiled_name + " is not a valid game file!");
-            return 1;
+            record_failure("File %s is not a valid game file!", compiled_name.c_str());
+            return NO_GAME;
         }
     }
     if (run_mode == RUN_AUTOMATIC)
-        error_box("Cannot find file " + source_name + " nor file " + compiled_name + "!");
+        record_failure("Cannot find file %s nor file %s!", source_name.c_str(), compiled_name.c_str());
     else if (run_mode == RUN_COMPILED_ONLY)
-        error_box("File " + compiled_name + " not found!");
+        record_failure("File %s not found!", compiled_name.c_str());
     else
-        error_box("File " + source_name + " not found!");
-    return 1;
+        record_failure("File %s not found!", source_name.c_str());
+    return NO_GAME;
 }
 
-// Compile mode writes the compiled game file; every other mode plays.
-void run_game(const std::string& compiled_name) {
+// Compile mode writes the compiled game file; every other mode plays. 0, or
+// -1 with failure_reason() saying which file could not be written.
+int run_game(const std::string& compiled_name) {
     if (run_mode != RUN_COMPILE) {
         play_games();
-        return;
+        return 0;
     }
-    if (write_compiled_game(compiled_name.c_str()) == 0)
-        message_box("Q.U.V.", "Conversion complete");
-    else
-        error_box("Cannot write file " + compiled_name + "!");
+    if (write_compiled_game(compiled_name.c_str()) != 0)
+        return record_failure("Cannot write file %s!", compiled_name.c_str());
+    message_box("Q.U.V.", "Conversion complete");
+    return 0;
 }
 
 }  // namespace
 
-// Returns 0 in every case but two: -1 when the string pool cannot be had,
-// and 2 when a --name=value option is malformed or cannot be acted on.
+// Every step that fails returns its status and records why; this is where
+// the reason is shown. Returns 0 in every case but two: -1 when the string
+// pool cannot be had, and 2 when a --name=value option is malformed or its
+// file cannot be used.
 int quv_main(int argc, char** argv) {
     random_seed(uint32_t(std::time(nullptr)));
     debug_mode = 0;
@@ -111,7 +117,7 @@ int quv_main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         int status = parse_option(argv[i]);
         if (status == OPTION_STOP) return 0;
-        if (status != OPTION_GO_ON) return 2;
+        if (status != OPTION_GO_ON) return EXIT_BAD_OPTION;
         if (!named && argv[i][0] != '-') named = argv[i];
     }
     // A command-line name ends at its first "."; --open's file at its last.
@@ -128,9 +134,13 @@ int quv_main(int argc, char** argv) {
         return 0;
     }
     // The options' own files are named from where the program was started.
-    if (int status = apply_extra_options()) return status;
-    if (opened) {
-        if (int status = enter_folder_of_file(opened)) return status;
+    if (apply_extra_options() != 0) {
+        std::fprintf(stderr, "quv: %s\n", failure_reason());
+        return EXIT_BAD_OPTION;
+    }
+    if (opened && enter_folder_of_file(opened) != 0) {
+        error_box(failure_reason());
+        return EXIT_BAD_OPTION;
     }
 
     std::string source_name = std::string(game_name) + ".adv";
@@ -140,7 +150,8 @@ int quv_main(int argc, char** argv) {
         return -1;
     }
     reset_database();
-    if (load_game(source_name, compiled_name) == 0) run_game(compiled_name);
+    int loaded = load_game(source_name, compiled_name);
+    if (loaded == NO_GAME || (loaded == 0 && run_game(compiled_name) != 0)) error_box(failure_reason());
     pool_release();
     return 0;
 }

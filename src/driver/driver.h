@@ -13,12 +13,16 @@ constexpr int OPTION_GO_ON = 0;
 constexpr int OPTION_STOP = -1;     // help or version shown: the program ends with status 0
 constexpr int OPTION_REFUSED = -2;  // a --name=value option with a bad value: ends with status 2
 
+// The exit status for a --name=value option that is malformed, or whose file
+// cannot be used.
+constexpr int EXIT_BAD_OPTION = 2;
+
 extern int run_mode;
 
 // The whole program; returns what main returns.
 int quv_main(int argc, char** argv);
 // Applies one argument's options: 0 go on, -1 stop (help or version shown),
-// -2 a malformed --name=value option (reported on standard error).
+// -2 a malformed --name=value option (said on standard error).
 int parse_option(const char* argument);
 void print_help();
 void print_version();
@@ -28,10 +32,12 @@ void print_version();
 // Forgets every --name=value option seen so far.
 void reset_extra_options();
 // Takes one argument beginning with "--": OPTION_GO_ON when it is not one of
-// ours or its value was noted, OPTION_REFUSED after saying what is wrong.
+// ours or its value was noted, OPTION_REFUSED with failure_reason() saying
+// what is wrong.
 int parse_extra_option(const char* argument);
 // Acts on the noted options (opens the key script, the font, the transcript;
-// sets the scale and the seed). 0, or the exit status 2 after saying why.
+// sets the scale and the seed). 0, or -1 with failure_reason() saying which
+// file was refused and why.
 int apply_extra_options();
 // One help line per option, in the style of the other option lines.
 void print_extra_option_help();
@@ -44,5 +50,5 @@ const char* file_to_open();
 std::string game_name_of_file(const std::string& file);
 // The run mode for playing `file`, given the mode the options chose.
 int run_mode_for_file(const std::string& file, int mode);
-// Changes into the folder of `file`; 0, or the exit status 2 after saying why.
+// Changes into the folder of `file`; 0, or -1 with failure_reason() saying why.
 int enter_folder_of_file(const std::string& file);

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int EXIT_BAD_OPTION = 2;
 constexpr int MAX_SCALE = 16;
 
 struct noted_options {
@@ -43,8 +42,9 @@ bool read_number(const char* text, uint64_t limit, uint64_t* value) {
     return true;
 }
 
+// Records why the value is refused, for the caller to print.
 int refuse(const char* option, const char* wanted, const char* value) {
-    std::fprintf(stderr, "quv: %s needs %s, not \"%s\"\n", option, wanted, value);
+    record_failure("%s needs %s, not \"%s\"", option, wanted, value);
     return OPTION_REFUSED;
 }
 
@@ -98,12 +98,6 @@ constexpr extra_option EXTRA_OPTIONS[] = {
     {"--open=", "FILE", "Play FILE in its own folder (for desktops)", take_open},
 };
 
-// Says why a platform or screen call failed; returns the exit status 2.
-int refused_file() {
-    std::fprintf(stderr, "quv: %s\n", failure_reason());
-    return EXIT_BAD_OPTION;
-}
-
 // The end of a run with a transcript: it is written out first, and one that
 // could not be written is reported and turns a clean exit into status 2.
 int finish_transcript(int status) {
@@ -125,14 +119,15 @@ int parse_extra_option(const char* argument) {
 }
 
 // The key script and the font come first: if either is refused, no
-// transcript file has been created yet.
+// transcript file has been created yet. The calls that refuse a file record
+// why themselves.
 int apply_extra_options() {
-    if (noted.keys && platform_set_key_script(noted.keys->c_str()) != 0) return refused_file();
-    if (noted.font && platform_load_font(noted.font->c_str()) != 0) return refused_file();
+    if (noted.keys && platform_set_key_script(noted.keys->c_str()) != 0) return -1;
+    if (noted.font && platform_load_font(noted.font->c_str()) != 0) return -1;
     if (noted.scale) platform_set_scale(*noted.scale);
     if (noted.seed) random_seed(*noted.seed);
     if (noted.transcript) {
-        if (transcript_open(noted.transcript->c_str()) != 0) return refused_file();
+        if (transcript_open(noted.transcript->c_str()) != 0) return -1;
         platform_set_exit_hook(finish_transcript);
     }
     return 0;

@@ -56,7 +56,5 @@ int enter_folder_of_file(const std::string& file) {
     if (start == 0) return 0;
     std::string folder = start == 1 ? "/" : file.substr(0, start - 1);
     if (chdir(folder.c_str()) == 0) return 0;
-    std::string text = "Cannot open folder " + folder + ": " + std::strerror(errno) + "!";
-    message_box("Error", text.c_str());
-    return 2;
+    return record_failure("Cannot open folder %s: %s!", folder.c_str(), std::strerror(errno));
 }

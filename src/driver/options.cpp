@@ -69,7 +69,11 @@ int parse_option(const char* argument) {
     for (const option_entry& option : OPTIONS)
         if (compare_nocase(argument, option.long_name) == 0) return apply(option);
     if (argument[0] != '-') return OPTION_GO_ON;
-    if (argument[1] == '-') return parse_extra_option(argument);
+    if (argument[1] == '-') {
+        int status = parse_extra_option(argument);
+        if (status == OPTION_REFUSED) std::fprintf(stderr, "quv: %s\n", failure_reason());
+        return status;
+    }
     return apply_letters(argument + 1);
 }
 
