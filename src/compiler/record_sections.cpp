@@ -10,6 +10,20 @@ int definition_number(char* line, char** cursor) {
     return read_atoi(next_field(cursor, ','));
 }
 
+// The record a definition line defines: number `number` (lowest..highest)
+// becomes the current record, and the table grows to hold it. Null, with no
+// current record, for a number out of range.
+template <class T>
+T* defined_record(text_continuation& state, std::vector<T>& table, int number, int lowest, int highest) {
+    if (number < lowest || number > highest) {
+        state.current = state.none;
+        return nullptr;
+    }
+    state.current = number;
+    grow_table(table, number);
+    return &table[size_t(number)];
+}
+
 // A text line: the first after a definition becomes the record's text, later
 // ones are joined to the text stored last. ERROR_POOL_FULL when the pool is full.
 int add_text_line(text_continuation& state, char* line, text_ref* text) {
@@ -37,13 +51,9 @@ int store_field(const char* field, text_ref* text) {
 int show_definition(char* line) {
     char* cursor = nullptr;
     int number = definition_number(line, &cursor);
-    if (number < 1 || number > HIGHEST_SHOW_LIMIT) {
-        source_read.show.current = source_read.show.none;
-        return WARNING_REFUSED;
-    }
-    source_read.show.current = number;
-    grow_table(db.shows, number);
-    show_record& show = db.shows[size_t(number)];
+    show_record* defined = defined_record(source_read.show, db.shows, number, 1, HIGHEST_SHOW_LIMIT);
+    if (!defined) return WARNING_REFUSED;
+    show_record& show = *defined;
     if (int code = store_field(next_field(&cursor, ','), &show.picture)) return code;
     source_read.show.text_started = false;
     return LINE_ACCEPTED;
@@ -54,13 +64,9 @@ int show_definition(char* line) {
 int location_definition(char* line) {
     char* cursor = nullptr;
     int number = definition_number(line, &cursor);
-    if (number < 0 || number > HIGHEST_LOCATION_LIMIT) {
-        source_read.location.current = source_read.location.none;
-        return WARNING_REFUSED;
-    }
-    source_read.location.current = number;
-    grow_table(db.locations, number);
-    location_record& location = db.locations[size_t(number)];
+    location_record* defined = defined_record(source_read.location, db.locations, number, 0, HIGHEST_LOCATION_LIMIT);
+    if (!defined) return WARNING_REFUSED;
+    location_record& location = *defined;
     if (int code = store_field(next_field(&cursor, ','), &location.name)) return code;
     const char* picture = next_field(&cursor, ',');
     if (!picture) return WARNING_FIELD_MISSING;
@@ -79,13 +85,9 @@ int location_definition(char* line) {
 int object_definition(char* line) {
     char* cursor = nullptr;
     int number = definition_number(line, &cursor);
-    if (number < 1 || number > HIGHEST_OBJECT_LIMIT) {
-        source_read.object.current = source_read.object.none;
-        return WARNING_REFUSED;
-    }
-    source_read.object.current = number;
-    grow_table(db.objects, number);
-    object_record& object = db.objects[size_t(number)];
+    object_record* defined = defined_record(source_read.object, db.objects, number, 1, HIGHEST_OBJECT_LIMIT);
+    if (!defined) return WARNING_REFUSED;
+    object_record& object = *defined;
     if (int code = store_field(next_field(&cursor, ','), &object.name)) return code;
     const char* position = next_field(&cursor, ',');
     if (!position) return WARNING_FIELD_MISSING;
