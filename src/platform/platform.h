@@ -152,7 +152,6 @@ void platform_set_exit_hook(exit_hook hook);
 // {NAME}).
 constexpr long KEY_SCRIPT_LIMIT = 16L << 20;
 int platform_set_key_script(const char* path);
-int platform_set_key_script(const char* path);
 int platform_headless();  // 1 when playing from a key script
 // The window's scale, now and for a window opened later; 0 (or below) = the
 // largest that fits the desktop.
