@@ -21,7 +21,7 @@ struct byte_reader {
     const unsigned char* data = nullptr;
     size_t size = 0;
     size_t at = 0;        // the next byte to read
-    bool failed = false;  // a read ran past the end; every later read fails too
+    bool failed = false;  // a read ran past the end (the cursor then stands at the end)
 };
 
 inline byte_reader make_reader(const void* data, size_t size) {
@@ -31,11 +31,13 @@ inline byte_reader make_reader(const void* data, size_t size) {
     return r;
 }
 
-inline size_t bytes_left(const byte_reader& r) { return r.failed ? 0 : r.size - r.at; }
+inline size_t bytes_left(const byte_reader& r) { return r.size - r.at; }
 
-// True when n more bytes are there; otherwise the reader fails.
+// True when n more bytes are there; otherwise the reader fails. A failed
+// reader stands at its end, so every later read fails too.
 inline bool reader_has(byte_reader& r, size_t n) {
-    if (!r.failed && n <= r.size - r.at) return true;
+    if (n <= r.size - r.at) return true;
+    r.at = r.size;
     r.failed = true;
     return false;
 }
