@@ -2,7 +2,8 @@
 // which can no longer end, beside the cost of the same lines scanned straight
 // through; in a small game and in a large one (the guard's check must not grow
 // with the game). And how long the guard takes to stop a loop that counts a
-// variable round all its 65,536 values for ever.
+// variable round all its 65,536 values for ever, and what a short loop costs
+// in a large game.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -66,6 +67,18 @@ void BM_straight_lines(benchmark::State& state) {
         benchmark::Counter(ROUNDS, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_straight_lines)->Arg(10)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+// A loop of three rounds: the guard's start in a pass (the fingerprint built
+// afresh, the state saved at the first jumps) grows with the game.
+void BM_short_loop(benchmark::State& state) {
+    make_game(game_size(state), game_size(state));
+    db.events = {line('w', '<', COUNTER, 3), line('o', '+', COUNTER, 1)};
+    for (auto _ : state) {
+        db.variables[COUNTER].value = 0;
+        run_events(0);
+    }
+}
+BENCHMARK(BM_short_loop)->Arg(10)->Arg(2000)->Unit(benchmark::kMicrosecond);
 
 // while always / do add counter 1: the counter wraps every 65,536 rounds.
 void BM_endless_loop_stopped(benchmark::State& state) {

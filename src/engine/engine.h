@@ -116,7 +116,8 @@ void rule_go(int location);                                  // nothing outside 
 // interpreter being deterministic, it would repeat that round for ever.
 // Brent's method finds such a cycle with one saved state; the fingerprint
 // makes each check cost the same whatever the game's size.
-constexpr int PASS_KEY_SIZE = 56;  // the pass's own state, packed
+constexpr int PASS_KEY_SIZE = 56;       // the pass's own state, packed
+constexpr long GUARD_FIRST_JUMP = 1000;  // shorter loops are never checked
 struct loop_guard {
     long jumps = 0;        // jumps back so far in this pass
     long power = 1;        // the saved point moves on after this many jumps

@@ -28,13 +28,18 @@ bool same_as_saved(const loop_guard& guard, const int16_t (&pass_key)[PASS_KEY_S
 
 }  // namespace
 
-// The first jump of a pass builds the fingerprint afresh (values may have
-// changed since the last pass without notes) and is the first saved point.
-// Every later jump is compared with the saved point; after `power` jumps the
-// saved point moves to the current one and `power` doubles, so a cycle of any
-// length is met within a few times its length after it begins.
+// The guard starts at the GUARD_FIRST_JUMP-th jump of a pass, so that the
+// many short loops never pay for it: building the fingerprint afresh (values
+// may have changed since the last pass without notes) and saving the state
+// cost time in proportion to the game's size. A loop that repeats goes on
+// repeating, so starting late finds it all the same. Every later jump is
+// compared with the saved point; after `power` jumps the saved point moves to
+// the current one and `power` doubles, so a cycle of any length is met within
+// a few times its length after the guard starts.
 bool loop_repeats(loop_guard* guard, const int16_t (&pass_key)[PASS_KEY_SIZE]) {
-    if (guard->jumps++ == 0) {
+    ++guard->jumps;
+    if (guard->jumps < GUARD_FIRST_JUMP) return false;
+    if (guard->jumps == GUARD_FIRST_JUMP) {
         recompute_fingerprint();
         save_point(guard, pass_key);
         return false;

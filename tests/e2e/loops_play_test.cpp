@@ -33,13 +33,14 @@ TEST_F(PlayLoops, ALoopThatCanNeverEndStops) {
     EXPECT_TRUE(in_order(out, {">spin", ">count", "All 1100 rounds done."}));
 }
 
-// The same answer three times does not make the loop a repeating one: the
-// player may answer otherwise at the next round.
+// The same answer again and again does not make the loop a repeating one:
+// the player may answer otherwise at the next round. 1,100 rounds take the
+// loop well past the jump where the guard starts looking.
 TEST_F(PlayLoops, ALoopThatAsksRunsUntilTheAnswerEndsIt) {
-    play::outcome out = run("loops", "n" "ask\n" "nnny" "look\n");
+    play::outcome out = run("loops", "n" "ask\n" + std::string(1100, 'n') + "y" "look\n");
     EXPECT_EQ(out.status, 2) << out.errors;
-    EXPECT_EQ(count_lines(out, "Ready?"), 4) << out.transcript;
-    EXPECT_TRUE(in_order(out, {">ask", "Ready?", "Ready?", "Ready?", "Ready?", "Off we go.", ">look"}));
+    EXPECT_EQ(count_lines(out, "Ready?"), 1101);
+    EXPECT_TRUE(in_order(out, {">ask", "Ready?", "Off we go.", ">look"}));
 }
 
 }  // namespace

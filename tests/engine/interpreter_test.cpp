@@ -4,6 +4,8 @@
 // actions pass.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/engine.h"
 #include "rule_world.h"
 
@@ -209,32 +211,30 @@ TEST_F(Interpreter, LoopsThatEndRunToTheirEnd) {
 }
 
 // A loop that can no longer end stops the pass as a halt would, whether it
-// changes nothing, only prints, or counts round a 16-bit variable.
+// changes nothing, only prints, or counts round a 16-bit variable. The guard
+// looks from the GUARD_FIRST_JUMP-th jump on, so a loop that only prints is
+// stopped soon after that.
 TEST_F(Interpreter, LoopsThatCanNeverEndStop) {
     struct Case {
         const char* what;
         std::vector<statement_record> rules;
-        const char* reply;
+        bool prints = false;
     } cases[] = {
-        {"a loop that changes nothing", {while_line({always}), then_line({}), then_line({set(A, 1)})},
-         ""},
+        {"a loop that changes nothing", {while_line({always}), then_line({}), then_line({set(A, 1)})}},
         {"a loop that only prints",
-         {while_line({always}), then_line({{'m', 1}}), then_line({set(A, 1)})}, "G1|G1"},
+         {while_line({always}), then_line({{'m', 1}}), then_line({set(A, 1)})}, true},
         {"a loop that counts for ever",
-         {while_line({always}), then_line({add(N)}), then_line({set(A, 1)})}, ""},
+         {while_line({always}), then_line({add(N)}), then_line({set(A, 1)})}},
         {"a bare action line after a finished loop",
          {while_line({{'<', N, 3}}), then_line({add(N)}), then_line({add(B)}),
-          then_line({set(A, 1)})},
-         ""},
+          then_line({set(A, 1)})}},
         {"two counters going round 300 times 5 values",
          {while_line({always}), open_block(), then_line({add(N)}), if_line({is(N, 300)}),
           then_line({set(N, 0), add(B)}), if_line({is(B, 5)}), then_line({set(B, 0)}),
-          close_block(), then_line({set(A, 1)})},
-         ""},
+          close_block(), then_line({set(A, 1)})}},
         {"a loop going round two places",
          {while_line({always}), open_block(), if_line({{'a', 3}}), then_line({{'l', 4}}),
-          or_line({{'a', 4}}), then_line({{'l', 3}}), close_block(), then_line({set(A, 1)})},
-         ""},
+          or_line({{'a', 4}}), then_line({{'l', 3}}), close_block(), then_line({set(A, 1)})}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -242,9 +242,17 @@ TEST_F(Interpreter, LoopsThatCanNeverEndStop) {
         db.variables.resize(10);
         db.events = c.rules;
         int result = -5;
-        EXPECT_EQ(conversation_of([&] { result = run_events(0); }), c.reply);
+        std::string reply = conversation_of([&] { result = run_events(0); });
         EXPECT_EQ(result, 1);
         EXPECT_EQ(value(A), 0);
+        if (!c.prints) {
+            EXPECT_EQ(reply, "");
+            continue;
+        }
+        size_t shown = reply.empty() ? 0 : std::count(reply.begin(), reply.end(), '|') + 1;
+        EXPECT_GE(shown, size_t(GUARD_FIRST_JUMP));
+        EXPECT_LT(shown, size_t(GUARD_FIRST_JUMP + 10));
+        EXPECT_EQ(reply.find_first_not_of("G1|"), std::string::npos);
     }
 
     // In the actions pass: no built-in verb and no reply.
