@@ -2,6 +2,7 @@
 #   bin/quv, bin/quvpic                     the player and the picture tool
 #   lib/quv/libquv_sdl.so                   the window module, found from bin/quv
 #   share/quv/examples/                     the demo game, its pictures and walkthrough
+#   share/quv/web/                          the web player, when scripts/web.sh built it
 #   share/doc/quv/                          the README
 #   share/man/man1/                         quv.1, quvpic.1 (from docs/man/*.1.in)
 #   share/applications/, share/mime/packages/, share/icons/hicolor/
@@ -18,6 +19,11 @@ install(FILES examples/demo.adv examples/walkthrough.keys
   DESTINATION ${QUV_INSTALL_DATADIR}/examples)
 install(DIRECTORY examples/pictures DESTINATION ${QUV_INSTALL_DATADIR}/examples
   FILES_MATCHING PATTERN "*.png")
+
+# The web player, when scripts/web.sh has built it into the build folder
+# (quv --export-web copies it from there).
+install(DIRECTORY ${CMAKE_BINARY_DIR}/web/ DESTINATION ${QUV_INSTALL_DATADIR}/web OPTIONAL
+  FILES_MATCHING PATTERN "index.html" PATTERN "player.*" PATTERN "quv.js" PATTERN "quv.wasm")
 
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # The manual pages carry the project's version.

@@ -18,3 +18,11 @@ file(RELATIVE_PATH QUV_MODULE_DIR_FROM_PROGRAM "${CMAKE_INSTALL_FULL_BINDIR}" "$
 
 # The sizes of the icon's PNG renderings in desktop/icons (quv-SIZE.png).
 set(QUV_ICON_SIZES 16 24 32 48 64 128 256)
+
+# quv --export-web copies the installed web player from this path from its
+# own folder.
+set(web_dir "${QUV_INSTALL_DATADIR}/web")
+if(NOT IS_ABSOLUTE "${web_dir}")
+  set(web_dir "${CMAKE_INSTALL_PREFIX}/${web_dir}")
+endif()
+file(RELATIVE_PATH QUV_WEB_DIR_FROM_PROGRAM "${CMAKE_INSTALL_FULL_BINDIR}" "${web_dir}")

@@ -106,7 +106,7 @@ int run_game(const std::string& compiled_name) {
 // Every step that fails returns its status and records why; this is where
 // the reason is shown. Returns 0 in every case but two: -1 when the string
 // pool cannot be had, and 2 when a --name=value option is malformed or its
-// file cannot be used.
+// file cannot be used, or the web page cannot be exported.
 int quv_main(int argc, char** argv) {
     random_seed(uint32_t(std::time(nullptr)));
     debug_mode = 0;
@@ -138,6 +138,13 @@ int quv_main(int argc, char** argv) {
         std::fprintf(stderr, "quv: %s\n", failure_reason());
         return EXIT_BAD_OPTION;
     }
+    // The export folder too, even when --open moves on to the game's folder.
+    std::string export_folder;
+    if (const char* folder = web_export_folder()) {
+        std::error_code error;
+        std::filesystem::path absolute = std::filesystem::absolute(folder, error);
+        export_folder = error ? std::string(folder) : absolute.lexically_normal().string();
+    }
     if (opened && enter_folder_of_file(opened) != 0) {
         error_box(failure_reason());
         return EXIT_BAD_OPTION;
@@ -150,8 +157,16 @@ int quv_main(int argc, char** argv) {
         return -1;
     }
     reset_database();
+    int status = 0;
     int loaded = load_game(source_name, compiled_name);
-    if (loaded == NO_GAME || (loaded == 0 && run_game(compiled_name) != 0)) error_box(failure_reason());
+    if (loaded == 0 && !export_folder.empty()) {
+        if (export_web(export_folder) != 0) {
+            error_box(failure_reason());
+            status = EXIT_BAD_OPTION;
+        }
+    } else if (loaded == NO_GAME || (loaded == 0 && run_game(compiled_name) != 0)) {
+        error_box(failure_reason());
+    }
     pool_release();
-    return 0;
+    return status;
 }

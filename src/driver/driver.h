@@ -43,6 +43,8 @@ int apply_extra_options();
 void print_extra_option_help();
 // The file --open named, or null when it was not given (or given empty).
 const char* file_to_open();
+// The folder --export-web named, or null when it was not given.
+const char* web_export_folder();
 
 // ---------------------------------------------------------------- --open=FILE
 
@@ -52,3 +54,10 @@ std::string game_name_of_file(const std::string& file);
 int run_mode_for_file(const std::string& file, int mode);
 // Changes into the folder of `file`; 0, or -1 with failure_reason() saying why.
 int enter_folder_of_file(const std::string& file);
+
+// ---------------------------------------------------------------- --export-web=DIR
+
+// Writes a folder that plays the loaded game from a static web server: the
+// web player's files, the game as a compiled game file and its pictures.
+// 0, or -1 with failure_reason() saying what could not be done.
+int export_web(const std::string& folder);

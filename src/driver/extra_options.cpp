@@ -25,6 +25,7 @@ struct noted_options {
     std::optional<uint32_t> seed;
     std::optional<int> scale;
     std::optional<std::string> open;
+    std::optional<std::string> export_web;
 };
 
 noted_options noted;
@@ -57,6 +58,7 @@ int take_file(std::optional<std::string>* slot, const char* option, const char* 
 int take_keys(const char* value) { return take_file(&noted.keys, "--keys", value); }
 int take_transcript(const char* value) { return take_file(&noted.transcript, "--transcript", value); }
 int take_font(const char* value) { return take_file(&noted.font, "--font", value); }
+int take_export_web(const char* value) { return take_file(&noted.export_web, "--export-web", value); }
 
 // An empty name is what a desktop passes when it starts the program without
 // a file: then there is nothing to open.
@@ -96,6 +98,7 @@ constexpr extra_option EXTRA_OPTIONS[] = {
     {"--scale=", "N", "Window scale (0 = largest that fits)", take_scale},
     {"--font=", "FILE", "Draw texts in another 8x14 PSF font", take_font},
     {"--open=", "FILE", "Play FILE in its own folder (for desktops)", take_open},
+    {"--export-web=", "DIR", "Write a web page that plays the game into DIR", take_export_web},
 };
 
 // The end of a run with a transcript: it is written out first, and one that
@@ -134,6 +137,8 @@ int apply_extra_options() {
 }
 
 const char* file_to_open() { return noted.open ? noted.open->c_str() : nullptr; }
+
+const char* web_export_folder() { return noted.export_web ? noted.export_web->c_str() : nullptr; }
 
 void print_extra_option_help() {
     for (const extra_option& option : EXTRA_OPTIONS) {

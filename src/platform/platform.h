@@ -124,6 +124,14 @@ void platform_idle(int ms);
 // otherwise "CAPTION: TEXT" on standard error.
 void message_box(const char* caption, const char* text);
 
+// ---------------------------------------------------------------- paths
+
+// The folder the running program was started from ("." when it cannot be told).
+const char* platform_program_folder();
+// 1 when `path` is relative and has no empty, "." or ".." part, so that it
+// names something inside whatever folder it is looked up in; else 0.
+int plain_relative_path(const char* path);
+
 // ---------------------------------------------------------------- failures and the end of the run
 
 // A platform or screen call that fails returns -1 and records why, in words

@@ -4,7 +4,6 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
-#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -18,22 +17,11 @@
 #define QUV_MODULE_DIR_FROM_PROGRAM "../lib/quv"
 #endif
 
-// The folder of the running program.
-static std::string program_folder() {
-    char path[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0) return ".";
-    path[n] = '\0';
-    std::string s(path);
-    size_t slash = s.rfind('/');
-    return slash == std::string::npos ? "." : s.substr(0, slash);
-}
-
 // The module beside the program (the build folder), else in the private
 // library folder of an installed program, found relative to the program so
 // that a moved installation still finds it.
 static std::string window_module_path() {
-    std::string folder = program_folder();
+    std::string folder = platform_program_folder();
     std::string beside = folder + "/libquv_sdl.so";
     if (access(beside.c_str(), F_OK) == 0) return beside;
     std::filesystem::path installed =

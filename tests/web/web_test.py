@@ -316,5 +316,38 @@ class Messages(Page):
         self.assertIn("HTTP 404", state["notice"])
 
 
+class ExportedFolder(Page):
+    def test_export_web_writes_a_folder_that_plays_the_game(self):
+        game = demo_copy("export-game")
+        folder = os.path.join(SCRATCH, "export-site")
+        shutil.rmtree(folder, ignore_errors=True)
+        run = subprocess.run([QUV, "--export-web=" + folder, "demo"], cwd=game,
+                             capture_output=True, text=True, timeout=60)
+        self.assertEqual(run.returncode, 0, run.stderr)
+        for name in ["index.html", "player.js", "player.css", "quv.js", "quv.wasm", "demo.quv",
+                     "pictures/entrance.png", "pictures/hall.png"]:
+            self.assertTrue(os.path.isfile(os.path.join(folder, name)), name)
+        self.assertFalse(os.path.exists(os.path.join(folder, "demo.adv")))
+
+        # The page plays the compiled game without being told its name.
+        self.serve(folder)
+        self.open("?seed=1")
+        self.settle()
+        keys, name = walkthrough_points()[1]
+        self.type(keys)
+        _, _, shot = native(keys + "{PrtSc}", demo_copy("export-native"))
+        self.assert_screen(shot, "'%s' in the exported page" % name)
+
+    def test_without_a_built_player_it_says_how_to_build_one(self):
+        lonely = fresh_folder("lonely-bin")
+        shutil.copy(QUV, lonely)
+        run = subprocess.run([os.path.join(lonely, "quv"), "--export-web=" + os.path.join(lonely, "out"), "demo"],
+                             cwd=demo_copy("lonely-game"), capture_output=True, text=True, timeout=60)
+        self.assertEqual(run.returncode, 2)
+        self.assertIn("Error: The web player is not built", run.stderr)
+        self.assertIn("scripts/web.sh", run.stderr)
+        self.assertFalse(os.path.exists(os.path.join(lonely, "out")))
+
+
 if __name__ == "__main__":
     unittest.main(argv=sys.argv, verbosity=2)

@@ -17,6 +17,8 @@
 #include <cstring>
 #include <string>
 
+#include "../platform.h"
+
 extern "C" {
 FILE* __real_fopen(const char* path, const char* mode);
 int __real_open(const char* path, int flags, ...);
@@ -33,18 +35,6 @@ EM_JS(int, page_fetch_file, (const char* path, const char* into), {
     });
 });
 
-static bool fetchable(const std::string& path) {
-    if (path.empty() || path[0] == '/') return false;
-    size_t start = 0;
-    for (;;) {
-        size_t end = path.find('/', start);
-        std::string part = path.substr(start, end == std::string::npos ? end : end - start);
-        if (part.empty() || part == "." || part == "..") return false;
-        if (end == std::string::npos) return true;
-        start = end + 1;
-    }
-}
-
 static bool missing(const char* path) {
     struct stat info;
     return __real_stat(path, &info) != 0 && errno == ENOENT;
@@ -52,7 +42,7 @@ static bool missing(const char* path) {
 
 // The fetched copy of `path`, fetched now unless an earlier call did.
 static bool fetched_copy(const char* path, std::string* copy) {
-    if (!path || !fetchable(path)) return false;
+    if (!plain_relative_path(path)) return false;
     *copy = std::string(FETCHED_FOLDER) + path;
     struct stat info;
     if (__real_stat(copy->c_str(), &info) == 0) return true;
