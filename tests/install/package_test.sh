@@ -17,7 +17,7 @@ fi
 dpkg_retrying() {
     local tries=0
     until "${as_root[@]}" dpkg "$@" >"$scratch/dpkg.out" 2>&1; do
-        if grep -q 'lock' "$scratch/dpkg.out" && [ $tries -lt 120 ]; then
+        if grep -q 'lock' "$scratch/dpkg.out" && [ $tries -lt 300 ]; then
             tries=$((tries + 1))
             sleep 1
         else

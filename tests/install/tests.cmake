@@ -12,6 +12,10 @@ foreach(name IN LISTS install_tests)
   add_test(NAME install.${name}
     COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/${name}_test.sh
       ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_BINARY_DIR}/install/${name}_scratch)
-  set_tests_properties(install.${name} PROPERTIES TIMEOUT 300
+  set_tests_properties(install.${name} PROPERTIES TIMEOUT 120
     ENVIRONMENT "QUV_VERSION=${PROJECT_VERSION}")
 endforeach()
+# The package test may wait for another one, or for apt-get, to finish.
+if(TEST install.package)
+  set_tests_properties(install.package PROPERTIES TIMEOUT 900)
+endif()
