@@ -1,7 +1,9 @@
 // Drawing into the software framebuffer: clipping, contexts, copies, text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <string>
 #include <vector>
 
 #include "platform/platform.h"
@@ -260,6 +262,101 @@ TEST(Framebuffer, ClippedStringsMatchAPlainDrawing) {
         gfx_destroy_context(context);
     }
     gfx_set_context(nullptr);
+}
+
+// The screen as plainly as it can be kept: every operation pixel by pixel.
+struct ReferenceScreen {
+    std::vector<gfx_color> pixels = std::vector<gfx_color>(size_t(SCREEN_WIDTH) * SCREEN_HEIGHT, 0);
+
+    void set(long long x, long long y, gfx_color color) {
+        if (x < 0 || y < 0 || x >= SCREEN_WIDTH || y >= SCREEN_HEIGHT) return;
+        pixels[size_t(y) * SCREEN_WIDTH + size_t(x)] = color;
+    }
+    gfx_color at(long long x, long long y) const { return pixels[size_t(y) * SCREEN_WIDTH + size_t(x)]; }
+    void fill(int x1, int y1, int x2, int y2, gfx_color color) {
+        for (long long y = std::min(y1, y2); y <= std::max(y1, y2); ++y)
+            for (long long x = std::min(x1, x2); x <= std::max(x1, x2); ++x) set(x, y, color);
+    }
+    void blit(int x, int y, int x1, int y1, int x2, int y2) {
+        const std::vector<gfx_color> before = pixels;
+        for (long long sy = std::min(y1, y2); sy <= std::max(y1, y2); ++sy)
+            for (long long sx = std::min(x1, x2); sx <= std::max(x1, x2); ++sx) {
+                if (sx < 0 || sy < 0 || sx >= SCREEN_WIDTH || sy >= SCREEN_HEIGHT) continue;
+                set(x + sx - std::min(x1, x2), y + sy - std::min(y1, y2),
+                    before[size_t(sy) * SCREEN_WIDTH + size_t(sx)]);
+            }
+    }
+};
+
+// The screen remembers which stretches of its rows hold one colour, to leave
+// them out of fills and scrolls. A long random mix of text lines, fills,
+// boxes, points, scrolls up and down, sideways copies and clears (in few
+// colours, so that stretches often agree) must leave exactly the pixels a
+// plain drawing leaves.
+TEST(Framebuffer, ScrollsAndFillsMatchAPlainDrawing) {
+    const gfx_font* font = gfx_default_font();
+    ReferenceScreen expected;
+    gfx_set_context(nullptr);
+    gfx_clear_screen(0);
+    unsigned seed = 12345;
+    auto next = [&seed](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 8) % unsigned(n));
+    };
+    const gfx_color colors[] = {0x202088, 0xF0F0F0, 0x202088, 0x000000};
+    for (int step = 0; step < 1500; ++step) {
+        gfx_color color = colors[next(4)];
+        int x1 = next(820) - 10, y1 = next(620) - 10, x2 = next(820) - 10, y2 = next(620) - 10;
+        int kind = next(10);
+        SCOPED_TRACE(testing::Message() << "step " << step << " kind " << kind);
+        if (kind <= 2) {  // a line of text in a region, cleared first, as the text output does
+            int left = 4 + next(3) * 8, top = 324 + next(17) * 16, length = next(60);
+            std::string text;
+            for (int i = 0; i < length; ++i) text += char(32 + next(95));
+            gfx_fill_box(left, top, 796, top + 16, colors[0]);
+            expected.fill(left, top, 796, top + 16, colors[0]);
+            text_style style;
+            style.font = font;
+            style.foreground = colors[1];
+            style.background = colors[0];
+            gfx_draw_string(text.c_str(), length, left, top, &style);
+            for (int i = 0; i < length; ++i)
+                for (int row = 0; row < 14; ++row)
+                    for (int col = 0; col < 8; ++col)
+                        expected.set(left + 8 * i + col, top + row,
+                                     (font->glyphs[static_cast<unsigned char>(text[i]) * 14 + row] & (0x80 >> col))
+                                         ? colors[1] : colors[0]);
+        } else if (kind == 3) {  // the conversation's scroll
+            gfx_blit(nullptr, 4, 324, nullptr, 4, 340, 796, 596);
+            expected.blit(4, 324, 4, 340, 796, 596);
+        } else if (kind == 4) {  // any copy within the screen, overlapping or not
+            int dx = next(60) - 30, dy = next(60) - 30;
+            gfx_blit(nullptr, x1 + dx, y1 + dy, nullptr, x1, y1, x2, y2);
+            expected.blit(x1 + dx, y1 + dy, x1, y1, x2, y2);
+        } else if (kind == 5) {
+            gfx_fill_box(x1, y1, x2, y2, color);
+            expected.fill(x1, y1, x2, y2, color);
+        } else if (kind == 6) {
+            gfx_draw_box(x1, y1, x2, y2, color);
+            expected.fill(x1, y1, x2, y1, color);
+            expected.fill(x1, y2, x2, y2, color);
+            expected.fill(x1, y1, x1, y2, color);
+            expected.fill(x2, y1, x2, y2, color);
+        } else if (kind == 7) {
+            gfx_plot(x1, y1, color);
+            expected.set(x1, y1, color);
+        } else if (kind == 8) {
+            ASSERT_EQ(gfx_read_pixel(x1, y1), x1 < 0 || y1 < 0 || x1 >= 800 || y1 >= 600 ? 0u : expected.at(x1, y1));
+        } else if (next(4) == 0) {  // a clear now and then, sometimes two in a row
+            gfx_clear_screen(color);
+            if (next(2)) gfx_clear_screen(color = colors[next(4)]);
+            expected.fill(0, 0, 799, 599, color);
+        }
+        // Looking lets a pending clear settle, so look only now and then.
+        if (next(3) == 0 || step == 1499) {
+            ASSERT_TRUE(std::equal(expected.pixels.begin(), expected.pixels.end(), gfx_screen_pixels()));
+        }
+    }
 }
 
 }  // namespace
