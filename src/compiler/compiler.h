@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "../database/database.h"
+#include "../database/word_index.h"
 
 // What a line handler answers; the reader reports a positive code n as
 // warning n and a negative code -n as error n.
@@ -50,6 +51,10 @@ struct source_read_state {
     text_continuation show = {0, 0, false};
     text_continuation location = {-1, -1, false};
     text_continuation object = {0, 0, false};
+    // The word tables as read so far, for the lookups of rule lines and objects.
+    word_index verbs;
+    word_index nouns;
+    word_index variables;
 };
 
 extern source_read_state source_read;
@@ -57,6 +62,13 @@ extern source_read_state source_read;
 // Starts the per-read state afresh, as the outermost read_source does. For
 // callers that hand lines to the section parsers themselves.
 void reset_source_read();
+
+// The lookups of the database (find_variable, find_verb_number,
+// find_noun_number) with the same answers: through the per-read indexes while
+// a source is read, otherwise by the database itself.
+int16_t source_find_variable(const char* word);
+int16_t source_find_verb(const char* word);
+int16_t source_find_noun(const char* word);
 
 // ---------------------------------------------------------------- reader
 

@@ -98,7 +98,7 @@ int object_definition(char* line) {
     const char* noun = next_field(&cursor, ',');
     if (noun) {
         object.noun = int16_t(read_atoi(noun));
-        if (object.noun == 0) object.noun = find_noun_number(noun);
+        if (object.noun == 0) object.noun = source_find_noun(noun);
     } else {
         object.noun = int16_t(number);
     }

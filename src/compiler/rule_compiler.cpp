@@ -1,8 +1,10 @@
 // The rule compiler: one line of [Events] or [Actions] becomes one statement
 // record. It is forgiving on purpose: unknown words are skipped without a
 // word, and only a full table or a line without words is reported.
+#include <array>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "compiler.h"
@@ -10,7 +12,7 @@
 namespace {
 
 struct block_form {
-    const char* text;
+    std::string_view text;
     char kind;
     bool exact;  // brace forms match exactly, word forms ignore case
 };
@@ -30,8 +32,15 @@ constexpr block_form BLOCK_FORMS[] = {
     {"}", KIND_END, true},             {"end", KIND_END, false},
 };
 
+constexpr size_t longest_block_form() {
+    size_t longest = 0;
+    for (const block_form& form : BLOCK_FORMS) longest = form.text.size() > longest ? form.text.size() : longest;
+    return longest;
+}
+constexpr size_t LONGEST_BLOCK_FORM = longest_block_form();
+
 struct line_prefix {
-    const char* text;  // each includes its one blank
+    std::string_view text;  // each includes its one blank
     char kind;
 };
 
@@ -57,22 +66,95 @@ statement_record* append_record(std::vector<statement_record>& records, char kin
     return &records.back();
 }
 
-// Words are separated by runs of blanks; a tab is part of its word.
-std::vector<std::string> split_words(const char* text) {
-    std::vector<std::string> words;
-    const char* p = text;
-    while (*p) {
-        while (*p == ' ') ++p;
-        const char* start = p;
-        while (*p && *p != ' ') ++p;
-        if (p > start) words.emplace_back(start, p);
+// The words of one rule line, cut apart in place: the line's copy with a
+// zero after each word, and where each word begins.
+struct line_words {
+    std::vector<char> text;
+    std::vector<const char*> words;
+};
+
+// Words are separated by runs of blanks; a tab is part of its word. The
+// buffers are kept from line to line, so a line costs no allocation.
+line_words& split_words(const char* text, size_t length) {
+    static line_words cut;
+    cut.text.assign(text, text + length);
+    cut.text.push_back(0);
+    cut.words.clear();
+    char* p = cut.text.data();
+    char* end = p + length;
+    while (p < end) {
+        while (p < end && *p == ' ') *p++ = 0;
+        if (p == end) break;
+        cut.words.push_back(p);
+        while (p < end && *p != ' ') ++p;
     }
-    return words;
+    return cut;
 }
 
+// A-Z lowered, every other byte as it is: the case rule of every comparison
+// here, as a table because the compiler looks up every byte of every word.
+constexpr std::array<unsigned char, 256> LOWERED = [] {
+    std::array<unsigned char, 256> table{};
+    for (int c = 0; c < 256; ++c) table[size_t(c)] = static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+    return table;
+}();
+
+int lower(unsigned char c) { return LOWERED[c]; }
+
+// Whether the first `length` bytes of text are `word`, case ignored.
+bool same_nocase(const char* text, std::string_view word, size_t length) {
+    for (size_t i = 0; i < length; ++i)
+        if (lower(static_cast<unsigned char>(text[i])) != lower(static_cast<unsigned char>(word[i]))) return false;
+    return true;
+}
+
+// compare_nocase(a, b) == 0, inline: the rule compiler asks it of every word.
+bool equal_nocase(const char* a, const char* b) {
+    for (;; ++a, ++b) {
+        if (lower(static_cast<unsigned char>(*a)) != lower(static_cast<unsigned char>(*b))) return false;
+        if (*a == 0) return true;
+    }
+}
+
+// A keyword table's entries by the lowered first letter of their word, each
+// letter's in table order: entries order[start[c]] .. order[start[c + 1] - 1].
+struct keyword_letters {
+    int start[257] = {};
+    int order[64] = {};
+};
+
+keyword_letters letters_of(keyword_table table) {
+    keyword_letters l;
+    for (int i = 0; i < table.count; ++i) ++l.start[lower(static_cast<unsigned char>(table.keywords[i].word[0])) + 1];
+    for (int c = 0; c < 256; ++c) l.start[c + 1] += l.start[c];
+    int placed[256] = {};
+    for (int i = 0; i < table.count; ++i) {
+        int c = lower(static_cast<unsigned char>(table.keywords[i].word[0]));
+        l.order[l.start[c] + placed[c]++] = i;
+    }
+    return l;
+}
+
+// The first keyword of the table that the word is, in any case; only the
+// keywords with the word's first letter are compared.
 const rule_keyword* find_keyword(keyword_table table, const char* word) {
-    for (int i = 0; i < table.count; ++i)
-        if (compare_nocase(word, table.keywords[i].word) == 0) return &table.keywords[i];
+    static const keyword_letters conditions = letters_of(keywords_of_kind(KIND_IF));
+    static const keyword_letters actions = letters_of(keywords_of_kind(KIND_ACTION));
+    static_assert(sizeof CONDITION_KEYWORDS / sizeof CONDITION_KEYWORDS[0] <= 64 &&
+                  sizeof ACTION_KEYWORDS / sizeof ACTION_KEYWORDS[0] <= 64);
+    const keyword_letters* l = table.keywords == CONDITION_KEYWORDS ? &conditions
+                               : table.keywords == ACTION_KEYWORDS  ? &actions
+                                                                    : nullptr;
+    if (!l) {
+        for (int i = 0; i < table.count; ++i)
+            if (compare_nocase(word, table.keywords[i].word) == 0) return &table.keywords[i];
+        return nullptr;
+    }
+    int c = lower(static_cast<unsigned char>(word[0]));
+    for (int j = l->start[c]; j < l->start[c + 1]; ++j) {
+        const rule_keyword& keyword = table.keywords[l->order[j]];
+        if (equal_nocase(word, keyword.word)) return &keyword;
+    }
     return nullptr;
 }
 
@@ -97,9 +179,9 @@ int64_t resolve_argument(const char* word, const rule_keyword* keyword, int whic
                          statement_record& record, int slot) {
     int64_t value = leading_number(word);
     if (which == 1 && value == 0 && keyword) {
-        if (keyword->first_arg & ARG_VARIABLE) value = find_variable(word);
-        if (value == 0 && (keyword->first_arg & ARG_VERB)) value = find_verb_number(word);
-        if (value == 0 && (keyword->first_arg & ARG_NOUN)) value = find_noun_number(word);
+        if (keyword->first_arg & ARG_VARIABLE) value = source_find_variable(word);
+        if (value == 0 && (keyword->first_arg & ARG_VERB)) value = source_find_verb(word);
+        if (value == 0 && (keyword->first_arg & ARG_NOUN)) value = source_find_noun(word);
     }
     int16_t* argument = which == 1 ? &record.arg1[slot] : &record.arg2[slot];
     if (value != 0)
@@ -115,6 +197,14 @@ void store_opcode(statement_record& record, int slot, int code, int16_t first, i
     record.arg2[slot] = second;
 }
 
+// Whether the line (length bytes, no terminator needed) is the block form.
+bool is_block_form(const char* line, size_t length, const block_form& form) {
+    if (form.text.size() != length) return false;
+    return form.exact ? std::memcmp(line, form.text.data(), length) == 0 : same_nocase(line, form.text, length);
+}
+
+int compile_words(const char* text, size_t length, char kind, int table);
+
 }  // namespace
 
 // Splits a line into its kind and words; see the header for the results.
@@ -122,19 +212,20 @@ void store_opcode(statement_record& record, int slot, int code, int16_t first, i
 int compile_rule_line(const char* text, int table) {
     if (!text) text = "";
     while (*text == ' ' || *text == '\t') ++text;
-    std::string line(text);
-    while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.pop_back();
+    size_t length = std::strlen(text);
+    while (length > 0 && (text[length - 1] == ' ' || text[length - 1] == '\t')) --length;
 
-    for (const block_form& form : BLOCK_FORMS) {
-        bool same = form.exact ? line == form.text : compare_nocase(line.c_str(), form.text) == 0;
-        if (same) return append_block_record(form.kind, table);
+    if (length <= LONGEST_BLOCK_FORM) {
+        for (const block_form& form : BLOCK_FORMS)
+            if (is_block_form(text, length, form)) return append_block_record(form.kind, table);
     }
     for (const line_prefix& prefix : LINE_PREFIXES) {
-        int length = int(std::strlen(prefix.text));
-        if (compare_nocase_n(line.c_str(), prefix.text, length) == 0)
-            return compile_statement(line.c_str() + length, prefix.kind, table);
+        size_t prefix_length = prefix.text.size();
+        if (length >= prefix_length && lower(static_cast<unsigned char>(text[0])) == prefix.text[0] &&
+            same_nocase(text, prefix.text, prefix_length))
+            return compile_words(text + prefix_length, length - prefix_length, prefix.kind, table);
     }
-    return compile_statement(line.c_str(), KIND_ACTION, table);
+    return compile_words(text, length, KIND_ACTION, table);
 }
 
 int append_block_record(char kind, int table) {
@@ -149,7 +240,15 @@ int append_block_record(char kind, int table) {
 // a variable where no keyword fits becomes a bare test "> variable 0". Words
 // beyond the sixteenth opcode are dropped with everything that belongs to them.
 int compile_statement(const char* text, char kind, int table) {
-    std::vector<std::string> words = split_words(text ? text : "");
+    if (!text) text = "";
+    return compile_words(text, std::strlen(text), kind, table);
+}
+
+namespace {
+
+// compile_statement for the `length` bytes at text.
+int compile_words(const char* text, size_t length, char kind, int table) {
+    const std::vector<const char*>& words = split_words(text, length).words;
     if (words.empty()) return WARNING_FIELD_MISSING;
     keyword_table keywords = keywords_of_kind(kind);
     if (keywords.count == 0) return ERROR_REFUSED;
@@ -163,9 +262,8 @@ int compile_statement(const char* text, char kind, int table) {
     int slot = -1;  // the slot in use; OPCODE_SLOTS once the record is full
     int argument_count = 0;
     const rule_keyword* current = nullptr;
-    for (const std::string& w : words) {
-        const char* word = w.c_str();
-        if (compare_nocase(word, "not") == 0) {
+    for (const char* word : words) {
+        if (equal_nocase(word, "not")) {
             sign = -1;
             continue;
         }
@@ -184,7 +282,7 @@ int compile_statement(const char* text, char kind, int table) {
                     argument_count = 0;
                 }
             } else {
-                int16_t variable = find_variable(word);
+                int16_t variable = source_find_variable(word);
                 if (variable > 0 && slot < OPCODE_SLOTS - 1) {
                     ++slot;
                     store_opcode(record, slot, COND_GT * sign, variable, 0);
@@ -196,3 +294,5 @@ int compile_statement(const char* text, char kind, int table) {
     }
     return LINE_ACCEPTED;
 }
+
+}  // namespace

@@ -93,6 +93,7 @@ void cut_trailing_blanks(char* line) {
 
 // The section a header line opens, or SECTION_NONE when it is no header.
 source_section header_section(const char* line) {
+    if (line[0] != '[') return SECTION_NONE;  // every header begins so
     for (const section_header& h : SECTION_HEADERS)
         if (compare_nocase_n(line, h.text, int(std::strlen(h.text))) == 0) return h.section;
     return SECTION_NONE;

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -67,12 +69,22 @@ void put_variable(bytes& out, const variable_record& v) {
     put_le16(out, v.value);
 }
 
+// The rule tables hold tens of thousands of records: each is laid out in
+// place and appended in one step.
 void put_statement(bytes& out, const statement_record& s) {
-    out.push_back(uint8_t(s.line_kind));
-    for (int8_t code : s.opcodes) out.push_back(uint8_t(code));
-    put_zeros(out, 1);
-    for (int16_t a : s.arg1) put_le16(out, a);
-    for (int16_t a : s.arg2) put_le16(out, a);
+    unsigned char record[STATEMENT_BYTES];
+    record[0] = uint8_t(s.line_kind);
+    for (int i = 0; i < OPCODE_SLOTS; ++i) record[1 + i] = uint8_t(s.opcodes[i]);
+    record[1 + OPCODE_SLOTS] = 0;
+    unsigned char* args = record + 2 + OPCODE_SLOTS;
+    for (int i = 0; i < OPCODE_SLOTS; ++i) {
+        args[2 * i] = uint8_t(uint16_t(s.arg1[i]) & 0xFF);
+        args[2 * i + 1] = uint8_t(uint16_t(s.arg1[i]) >> 8);
+        args[2 * OPCODE_SLOTS + 2 * i] = uint8_t(uint16_t(s.arg2[i]) & 0xFF);
+        args[2 * OPCODE_SLOTS + 2 * i + 1] = uint8_t(uint16_t(s.arg2[i]) >> 8);
+    }
+    static_assert(STATEMENT_BYTES == 2 + 5 * OPCODE_SLOTS);
+    put_bytes(out, record, sizeof record);
 }
 
 // A numbered table: its highest number, then records 0..highest.
@@ -148,13 +160,19 @@ bool gzip(const bytes& content, bytes* out) {
     if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, GZIP_WINDOW, MEMORY_LEVEL,
                      Z_DEFAULT_STRATEGY) != Z_OK)
         return false;
-    out->resize(deflateBound(&stream, uLong(content.size())));
+    // Room for the worst case, left uninitialised: deflate writes what counts.
+    uLong room = deflateBound(&stream, uLong(content.size()));
+    std::unique_ptr<Bytef[]> compressed(new (std::nothrow) Bytef[room]);
+    if (!compressed) {
+        deflateEnd(&stream);
+        return false;
+    }
     stream.next_in = const_cast<Bytef*>(content.data());
     stream.avail_in = uInt(content.size());
-    stream.next_out = out->data();
-    stream.avail_out = uInt(out->size());
+    stream.next_out = compressed.get();
+    stream.avail_out = uInt(room);
     int status = deflate(&stream, Z_FINISH);
-    out->resize(stream.total_out);
+    out->assign(compressed.get(), compressed.get() + stream.total_out);
     deflateEnd(&stream);
     return status == Z_STREAM_END;
 }

@@ -1,4 +1,5 @@
 // String helpers shared by every subsystem.
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -38,7 +39,29 @@ char* next_field(char** cursor, char separator) {
     return field;
 }
 
-int read_atoi(const char* text) { return int(std::strtol(text, nullptr, 10)); }
+// What int(strtol(text, nullptr, 10)) gives, without the library's locale
+// and error machinery, which cost more than the number on every field of a
+// source: blanks (as isspace knows them in the C locale), a sign, digits; a
+// value beyond long is held at LONG_MAX or LONG_MIN; the low 32 bits count.
+int read_atoi(const char* text) {
+    const char* p = text;
+    while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
+    bool negative = false;
+    if (*p == '+' || *p == '-') negative = *p++ == '-';
+    const unsigned long limit = negative ? 0UL - (unsigned long)LONG_MIN : (unsigned long)LONG_MAX;
+    unsigned long value = 0;
+    bool held = false;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        unsigned long digit = (unsigned long)(*p - '0');
+        if (held || value > (limit - digit) / 10) {
+            held = true;
+            continue;
+        }
+        value = value * 10 + digit;
+    }
+    long result = held ? (negative ? LONG_MIN : LONG_MAX) : (negative ? (long)(0UL - value) : (long)value);
+    return int(result);
+}
 
 void copy_word(char* field, const char* text, int size) {
     int i = 0;

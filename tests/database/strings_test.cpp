@@ -1,6 +1,7 @@
 // The case-insensitive compares and the field splitter every parser leans on.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,27 @@ TEST(NextField, SplitsInPlaceAndKeepsEmptyFields) {
     EXPECT_EQ(split(",,"), (V{"", "", ""}));
     char* none = nullptr;
     EXPECT_EQ(next_field(&none, ','), nullptr);
+}
+
+// read_atoi is strtol's answer cut to int, overflow and odd input included.
+TEST(ReadAtoi, GivesWhatStrtolGives) {
+    const char* cases[] = {"", "12", "  -7x", "+3", "\t\n 42", "\v5", " \f-0", "-", "+-1", "0x10", "007",
+                           "2147483648", "4294967297", "-2147483649", "9223372036854775807",
+                           "9223372036854775808", "-9223372036854775808", "-9223372036854775809",
+                           "99999999999999999999999", "-99999999999999999999999", "\xa0" "5", "1 2"};
+    for (const char* c : cases) EXPECT_EQ(read_atoi(c), int(std::strtol(c, nullptr, 10))) << "\"" << c << "\"";
+    const char alphabet[] = " \t+-0123456789x9";
+    unsigned seed = 7;
+    for (int round = 0; round < 20000; ++round) {
+        std::string text;
+        int length = int(seed % 24);
+        for (int i = 0; i < length; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            text += alphabet[(seed >> 16) % (sizeof alphabet - 1)];
+        }
+        seed = seed * 1103515245u + 12345u;
+        ASSERT_EQ(read_atoi(text.c_str()), int(std::strtol(text.c_str(), nullptr, 10))) << "\"" << text << "\"";
+    }
 }
 
 }  // namespace
