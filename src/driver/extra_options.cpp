@@ -26,6 +26,7 @@ struct noted_options {
     std::optional<int> scale;
     std::optional<std::string> open;
     std::optional<std::string> export_web;
+    bool terminal = false;
 };
 
 noted_options noted;
@@ -68,6 +69,11 @@ int take_open(const char* value) {
     return OPTION_GO_ON;
 }
 
+int take_terminal(const char*) {
+    noted.terminal = true;
+    return OPTION_GO_ON;
+}
+
 int take_seed(const char* value) {
     uint64_t seed;
     if (!read_number(value, UINT32_MAX, &seed))
@@ -85,7 +91,9 @@ int take_scale(const char* value) {
 }
 
 struct extra_option {
-    const char* name;  // with its "=", compared without case like the long options
+    // With its "=", compared without case like the long options; a name
+    // without "=" takes no value and matches only the whole argument.
+    const char* name;
     const char* value_name;
     const char* help;
     int (*take)(const char* value);
@@ -99,6 +107,7 @@ constexpr extra_option EXTRA_OPTIONS[] = {
     {"--font=", "FILE", "Draw texts in another 8x14 PSF font", take_font},
     {"--open=", "FILE", "Play FILE in its own folder (for desktops)", take_open},
     {"--export-web=", "DIR", "Write a web page that plays the game into DIR", take_export_web},
+    {"--terminal", "", "Play in this terminal: text out, typed lines in", take_terminal},
 };
 
 // The end of a run with a transcript: it is written out first, and one that
@@ -116,15 +125,32 @@ void reset_extra_options() { noted = noted_options(); }
 int parse_extra_option(const char* argument) {
     for (const extra_option& option : EXTRA_OPTIONS) {
         int length = int(std::strlen(option.name));
-        if (compare_nocase_n(argument, option.name, length) == 0) return option.take(argument + length);
+        bool takes_value = option.name[length - 1] == '=';
+        if (takes_value ? compare_nocase_n(argument, option.name, length) == 0
+                        : compare_nocase(argument, option.name) == 0)
+            return option.take(argument + length);
     }
     return OPTION_GO_ON;
+}
+
+// Terminal play shows the transcript's text on standard output, so it takes
+// neither a key script nor a transcript file of its own.
+int start_terminal_play() {
+    if (noted.keys || noted.transcript)
+        return record_failure("--terminal reads the keyboard and writes to standard output;"
+                              " it cannot be used with %s", noted.keys ? "--keys" : "--transcript");
+    if (transcript_open("-") != 0) return -1;
+    platform_set_exit_hook(finish_transcript);
+    platform_set_terminal();
+    platform_on_input(transcript_show_pending, transcript_input_read);
+    return 0;
 }
 
 // The key script and the font come first: if either is refused, no
 // transcript file has been created yet. The calls that refuse a file record
 // why themselves.
 int apply_extra_options() {
+    if (noted.terminal && start_terminal_play() != 0) return -1;
     if (noted.keys && platform_set_key_script(noted.keys->c_str()) != 0) return -1;
     if (noted.font && platform_load_font(noted.font->c_str()) != 0) return -1;
     if (noted.scale) platform_set_scale(*noted.scale);

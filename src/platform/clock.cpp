@@ -35,6 +35,7 @@ void platform_idle(int ms) {
         return;
     }
     if (!window_shown()) {
+        platform_before_wait();  // terminal play: what was written shows during the pause
         if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
         return;
     }

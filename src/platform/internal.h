@@ -25,6 +25,13 @@ bool window_pump(int wait_ms);
 
 // The next key of the key script: 1 with *code set, 0 when it has ended.
 int key_script_next(int* code);
+// Whether playing in the terminal.
+int platform_terminal();
+// Terminal play: reads the next typed line into the key queue; ends the
+// program with status 0 at the end of the input.
+void terminal_wait_for_keys();
+// Runs the `before` hook of platform_on_input, if any.
+void platform_before_wait();
 // Whether the real clock runs (a window was opened).
 void clock_use_real_time();
 

@@ -49,6 +49,10 @@ int key_read() {
             if (key_script_next(&code)) return code;
             no_more_keys();
         }
+        if (platform_terminal()) {
+            terminal_wait_for_keys();
+            continue;
+        }
         if (!window_shown()) no_more_keys();
         window_pump(500);
     }

@@ -99,7 +99,8 @@ constexpr int KEY_CTRL_PRTSC = KEY_EXTENDED + 0x72;  // 370
 constexpr int KEY_F12 = KEY_EXTENDED + 0x86;         // 390
 
 // Waits for the next key and returns its code. Keys come from the queue first,
-// then (headless) from the key script or (windowed) from the window. With no
+// then (headless) from the key script, (terminal) from standard input or
+// (windowed) from the window. With no
 // key to be had ever again (the script ended, or there is neither script nor
 // window) it prints "quv: the key script ended" and ends the program with
 // status 2 (platform_exit).
@@ -108,6 +109,11 @@ int key_read();
 int key_pressed();
 // Adds a key to the queue (at most 128 are kept; the oldest is dropped).
 void key_push(int code);
+// Tells the platform whether the keys read next make up a typed line (1: up
+// to Enter) or are single keys (0: answers, pauses). Front ends that take
+// whole lines (terminal play) need it to know how many keys a line is; the
+// others ignore it.
+void key_expect_line(int line);
 
 // ---------------------------------------------------------------- time
 
@@ -161,6 +167,15 @@ void platform_set_exit_hook(exit_hook hook);
 constexpr long KEY_SCRIPT_LIMIT = 16L << 20;
 int platform_set_key_script(const char* path);
 int platform_headless();  // 1 when playing from a key script
+// Terminal play: no window opens; keys come from standard input a line at a
+// time, read only when the program waits for one; the end of the input ends
+// the program with status 0. Returns 0.
+int platform_set_terminal();
+// For front ends that show text as it is written: `before` runs just before
+// the program blocks for typed input or pauses (to show what is still
+// pending), `after` once a typed line has been read (the terminal's cursor is
+// then at the start of a new line). nullptr = nothing.
+void platform_on_input(void (*before)(), void (*after)());
 // The window's scale, now and for a window opened later; 0 (or below) = the
 // largest that fits the desktop.
 void platform_set_scale(int scale);

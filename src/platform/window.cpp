@@ -27,8 +27,12 @@ static void open_window() {
     const quv_window_api* api = window_module();
     if (!api) cannot_start(failure_reason());
     char error[512] = "";
-    if (api->open(utf8_from_cp437(window_title.c_str()).c_str(), window_scale, error, sizeof error) != 0)
-        cannot_start(error);
+    if (api->open(utf8_from_cp437(window_title.c_str()).c_str(), window_scale, error, sizeof error) != 0) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "GrSetMode: %s\n", error);
+        std::fprintf(stderr, "quv: no display; use --terminal to play in this terminal\n");
+        platform_exit(1);
+    }
     window_open = true;
     clock_use_real_time();
 }
@@ -41,7 +45,7 @@ int gfx_set_mode(int mode) {
     }
     gfx_set_context(nullptr);
     gfx_clear_screen(0);
-    if (platform_headless()) return 0;  // drawing still lands in the framebuffer
+    if (platform_headless() || platform_terminal()) return 0;  // drawing still lands in the framebuffer
     if (!window_open) open_window();
     else if (!shown) window_module()->set_visible(1);
     shown = true;

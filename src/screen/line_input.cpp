@@ -39,12 +39,14 @@ int read_command(char* buffer, int limit) {
     int length = 0;
     char recalled[COMMAND_MAX + 1];
     transcript_editing(1);
+    key_expect_line(1);
     for (;;) {
         int width = draw_command_line(prompt, text, true);
         int key = key_read();
         if (key == KEY_ENTER) break;
         if (key == KEY_CTRL_Z) {
             transcript_editing(0);
+            key_expect_line(0);
             draw_command_line(prompt, "", false);
             buffer[0] = 0;
             return READ_UNDO;
@@ -68,6 +70,7 @@ int read_command(char* buffer, int limit) {
         }
     }
     transcript_editing(0);
+    key_expect_line(0);
     draw_command_line(prompt, text, false);
     history_add(text);
     std::memcpy(buffer, text, size_t(length) + 1);

@@ -220,3 +220,10 @@ void transcript_end_location();
 // While set, the bottom line ends in the cursor mark, which is not part of the
 // line if the program ends meanwhile.
 void transcript_editing(int editing);
+// Terminal play, where the transcript is what the player reads as it comes:
+// just before the program waits for typed input (or pauses), the bottom line
+// written so far is shown without its line end, a prompt the player types
+// after. Once the typed line has been read (the terminal shows it and its
+// line end), that bottom line counts as written and is not repeated.
+void transcript_show_pending();
+void transcript_input_read();

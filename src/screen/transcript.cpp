@@ -40,6 +40,12 @@ struct transcript_state {
     int bottom_length = 0;
     bottom_state bottom_status = BOTTOM_EMPTY;
     bool editing_command = false;  // the bottom line ends in the cursor mark
+    // Terminal play: the bottom line is on the terminal already, up to `shown`
+    // bytes, without its line end; `answered` once the player's typed line
+    // (and its line end) followed it.
+    bool on_terminal = false;
+    int shown = 0;
+    bool answered = false;
 
     // The lines of the redraw under way, and of the last block written: the
     // location's own texts (its name, description, objects and exits) apart
@@ -52,26 +58,49 @@ struct transcript_state {
 
 static transcript_state open_transcript;
 
-// Writes one line (trailing blanks dropped) and flushes it, so the file can be
-// followed while the game runs. The first line that cannot be written ends
-// the writing; transcript_close reports it.
-static void write_line(const char* line, int length) {
+// Writes `length` bytes as UTF-8, then a line end when asked, and flushes, so
+// the file can be followed while the game runs. The first write that fails
+// ends the writing; transcript_close reports it.
+static void write_text(const char* text, int length, bool line_end) {
     transcript_state& t = open_transcript;
     if (t.write_error) return;
-    while (length > 0 && line[length - 1] == ' ') --length;
-    std::string text(line, size_t(length));
+    std::string cp437(text, size_t(length > 0 ? length : 0));
     static char utf8[3 * WORK_BUFFER_SIZE + 1];  // a drawn line is never longer than the work buffer
-    cp437_to_utf8(text.c_str(), utf8, int(sizeof utf8));
+    cp437_to_utf8(cp437.c_str(), utf8, int(sizeof utf8));
     errno = 0;
-    if (std::fputs(utf8, t.file) < 0 || std::fputc('\n', t.file) == EOF || std::fflush(t.file) != 0)
+    if (std::fputs(utf8, t.file) < 0 || (line_end && std::fputc('\n', t.file) == EOF) ||
+        std::fflush(t.file) != 0)
         t.write_error = errno ? errno : EIO;
 }
 
+// Writes one line, trailing blanks dropped.
+static void write_line(const char* line, int length) {
+    while (length > 0 && line[length - 1] == ' ') --length;
+    write_text(line, length, true);
+}
+
+// A bottom line shown on the terminal as a prompt is finished there by the
+// player's typed line; one shown during a pause gets its rest and line end.
 static void write_bottom() {
     transcript_state& t = open_transcript;
     if (t.bottom_status != BOTTOM_UNWRITTEN) return;
-    write_line(t.bottom, t.bottom_length);
+    if (!t.on_terminal) write_line(t.bottom, t.bottom_length);
+    else if (!t.answered) write_line(t.bottom + t.shown, t.bottom_length - t.shown);
+    t.on_terminal = false;
+    t.shown = 0;
+    t.answered = false;
     t.bottom_status = BOTTOM_WRITTEN;
+}
+
+// The bottom line's length without a trailing cursor mark (and the blanks
+// before it) while a command is typed.
+static int bottom_without_cursor() {
+    const transcript_state& t = open_transcript;
+    int n = t.bottom_length;
+    if (!t.editing_command) return n;
+    int end = n;
+    while (end > 0 && t.bottom[end - 1] == ' ') --end;
+    return end > 0 && t.bottom[end - 1] == CURSOR_MARK ? end - 1 : n;
 }
 
 static void forget_bottom() {
@@ -112,11 +141,7 @@ int transcript_open(const char* path) {
 int transcript_close() {
     transcript_state& t = open_transcript;
     if (!t.file) return 0;
-    if (t.bottom_status == BOTTOM_UNWRITTEN && t.editing_command) {
-        int n = t.bottom_length;
-        while (n > 0 && t.bottom[n - 1] == ' ') --n;
-        if (n > 0 && t.bottom[n - 1] == CURSOR_MARK) t.bottom_length = n - 1;
-    }
+    if (t.bottom_status == BOTTOM_UNWRITTEN) t.bottom_length = bottom_without_cursor();
     write_bottom();
     errno = 0;
     if (std::fflush(t.file) != 0 && !t.write_error) t.write_error = errno ? errno : EIO;
@@ -200,3 +225,22 @@ void transcript_end_location() {
 }
 
 void transcript_editing(int editing) { open_transcript.editing_command = editing != 0; }
+
+// Waiting again on a line the player already answered (a key the question
+// does not take) shows the line afresh below the answer.
+void transcript_show_pending() {
+    transcript_state& t = open_transcript;
+    if (!t.file || t.bottom_status != BOTTOM_UNWRITTEN) return;
+    if (t.answered) {
+        t.shown = 0;
+        t.answered = false;
+    }
+    int n = bottom_without_cursor();
+    if (n > t.shown) write_text(t.bottom + t.shown, n - t.shown, false);
+    if (n > t.shown) t.shown = n;
+    t.on_terminal = true;
+}
+
+void transcript_input_read() {
+    if (open_transcript.on_terminal) open_transcript.answered = true;
+}

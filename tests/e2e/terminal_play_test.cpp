@@ -1,0 +1,202 @@
+// Terminal play: the demo game through a real pipe and through a real
+// terminal (a pseudo-terminal made by script), a line typed only once the
+// game has shown what it waits for.
+#include <poll.h>
+
+#include <algorithm>
+#include <chrono>
+
+#include "play_support.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A running program with its standard input and output on pipes.
+struct Session {
+    pid_t pid = -1;
+    int in = -1, out = -1;
+    std::string seen;  // everything read so far
+    size_t taken = 0;  // how much of it read_until has handed out
+
+    bool start(const std::vector<std::string>& argv, const play::fs::path& dir) {
+        int to_child[2], from_child[2];
+        if (pipe(to_child) != 0 || pipe(from_child) != 0) return false;
+        pid = fork();
+        if (pid == 0) {
+            dup2(to_child[0], 0);
+            dup2(from_child[1], 1);
+            int err = open((dir / ".stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(err, 2);
+            for (int fd : {to_child[0], to_child[1], from_child[0], from_child[1], err}) close(fd);
+            if (chdir(dir.c_str()) != 0) _exit(126);
+            unsetenv("DISPLAY");
+            unsetenv("WAYLAND_DISPLAY");
+            std::vector<char*> args;
+            for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+            args.push_back(nullptr);
+            execvp(args[0], args.data());
+            _exit(127);
+        }
+        close(to_child[0]);
+        close(from_child[1]);
+        in = to_child[1];
+        out = from_child[0];
+        signal(SIGPIPE, SIG_IGN);
+        return pid > 0;
+    }
+
+    void send(const std::string& text) {
+        if (write(in, text.data(), text.size()) < 0) ADD_FAILURE() << "cannot write to the program";
+    }
+
+    void close_input() {
+        if (in >= 0) close(in);
+        in = -1;
+    }
+
+    // Reads until `wanted` has come (after what earlier calls handed out), for
+    // up to 10 seconds. Returns what came up to and including it, or "" when
+    // it did not come.
+    std::string read_until(const std::string& wanted) {
+        auto deadline = Clock::now() + std::chrono::seconds(10);
+        for (;;) {
+            size_t at = seen.find(wanted, taken);
+            if (at != std::string::npos) {
+                std::string piece = seen.substr(taken, at + wanted.size() - taken);
+                taken = at + wanted.size();
+                return piece;
+            }
+            int left = int(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
+            if (left <= 0 || !read_some(left)) {
+                ADD_FAILURE() << "\"" << wanted << "\" did not come; the program wrote:\n" << seen;
+                return "";
+            }
+        }
+    }
+
+    // Reads whatever comes within `ms`; false at the end of the output.
+    bool read_some(int ms) {
+        pollfd p{out, POLLIN, 0};
+        if (poll(&p, 1, ms) <= 0) return false;
+        char chunk[4096];
+        ssize_t n = read(out, chunk, sizeof chunk);
+        if (n <= 0) return false;
+        seen.append(chunk, size_t(n));
+        return true;
+    }
+
+    // Waits for the end of the program, reading its last output; the exit
+    // status, or -1 when it is still running after `seconds`.
+    int wait_exit(double seconds) {
+        auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+        while (Clock::now() < deadline) {
+            int status = 0;
+            read_some(10);
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                pid = -1;
+                while (read_some(10)) {}
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+        }
+        return -1;
+    }
+
+    ~Session() {
+        close_input();
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        if (out >= 0) close(out);
+    }
+};
+
+size_t count(const std::string& text, const std::string& piece) {
+    size_t n = 0;
+    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
+    return n;
+}
+
+struct TerminalPlay : play::Play {
+    void SetUp() override {
+        Play::SetUp();
+        play::fs::copy_file(play::fs::path(QUV_SOURCE_DIR) / "examples/demo.adv", folder / "demo.adv");
+    }
+};
+
+// Through a pipe: the game's text arrives before it waits, each line is read
+// only when the game wants it, a question takes the first character of its
+// line (and asks again for one it cannot take), and the end of the input ends
+// the program at once with status 0.
+TEST_F(TerminalPlay, ThroughAPipe) {
+    Session game;
+    ASSERT_TRUE(game.start({QUV_BINARY, "--terminal", "--seed=1", "demo"}, folder));
+    // Nothing has been typed yet: the opening and the first question are there.
+    std::string opening = game.read_until("Restore a saved game? (y/n)");
+    EXPECT_NE(opening.find("Welcome to the Owl House!"), std::string::npos) << opening;
+
+    game.send("no, a new game\n");
+    std::string first = game.read_until("\n>");
+    EXPECT_NE(first.find("Outside the Owl House\nScore: 0   Turns: 0\n"), std::string::npos) << first;
+
+    game.send("get cloak.\n");
+    std::string taken = game.read_until("\n>");
+    EXPECT_NE(taken.find("get cloak.\nOK.\n"), std::string::npos) << taken;
+
+    game.send("sleep\n");
+    game.read_until("(y/n)? ");
+    game.send("maybe\n");                        // not an answer: asked again
+    game.read_until("maybe\n(y/n)? ");
+    game.send("y\n");
+    std::string slept = game.read_until("\n>");
+    EXPECT_NE(slept.find("You doze"), std::string::npos) << slept;
+    // Only the status line changed: it comes alone, no location block.
+    EXPECT_EQ(count(slept, "Outside the Owl House"), 0u) << slept;
+
+    game.close_input();
+    EXPECT_EQ(game.wait_exit(5), 0) << game.seen;
+    EXPECT_EQ(game.seen.back(), '\n');  // the prompt's line is ended
+    EXPECT_EQ(count(game.seen, "I don't understand"), 0u) << game.seen;
+    EXPECT_EQ(count(game.seen, "get cloak."), 1u) << game.seen;
+    EXPECT_EQ(read_text(folder / ".stderr"), "");
+}
+
+// In a real terminal, which shows what is typed itself: the command appears
+// once, after its prompt.
+TEST_F(TerminalPlay, InATerminal) {
+    Session game;
+    std::string command = std::string("'") + QUV_BINARY + "' --terminal --seed=1 demo";
+    ASSERT_TRUE(game.start({"script", "-qfec", command, "/dev/null"}, folder));
+    game.read_until("(y/n)");
+    game.send("n\n");
+    game.read_until("\n>");
+    game.send("examine cloak\n");
+    std::string examined = game.read_until("\n>");
+    EXPECT_NE(examined.find("examine cloak\r\nA thick cloak"), std::string::npos) << examined;
+    game.send("\x04");  // Ctrl+D: the end of the input
+    EXPECT_EQ(game.wait_exit(5), 0) << game.seen;
+    EXPECT_EQ(count(game.seen, "examine cloak"), 1u) << game.seen;
+}
+
+// Without a display the window cannot open; the message says what to do.
+TEST_F(TerminalPlay, NoDisplaySaysToUseIt) {
+    program_run ran = run_program(QUV_BINARY, folder, {"demo"});
+    EXPECT_EQ(ran.status, 1);
+    EXPECT_NE(ran.err.find("GrSetMode: "), std::string::npos) << ran.err;
+    EXPECT_NE(ran.err.find("\nquv: no display; use --terminal to play in this terminal\n"),
+              std::string::npos)
+        << ran.err;
+}
+
+TEST_F(TerminalPlay, NeitherKeysNorTranscriptBeside) {
+    for (const char* other : {"--keys=keys.txt", "--transcript=out.txt"}) {
+        write_text(folder / "keys.txt", "n");
+        program_run ran = run_program(QUV_BINARY, folder, {"--terminal", other, "demo"});
+        EXPECT_EQ(ran.status, 2) << other;
+        EXPECT_NE(ran.err.find("--terminal"), std::string::npos) << ran.err;
+        EXPECT_FALSE(play::fs::exists(folder / "out.txt"));
+    }
+}
+
+}  // namespace
