@@ -57,8 +57,14 @@ struct Child {
             if (merge_stderr) dup2(fds[1], 2);
             close(fds[0]);
             close(fds[1]);
-            // Sanitizer builds: leaks inside the desktop libraries are not ours.
-            setenv("LSAN_OPTIONS", "suppressions=" QUV_SOURCE_DIR "/tests/platform/programs/lsan.supp", 1);
+            // Sanitizer builds: no leak check in the window's processes. The
+            // desktop libraries SDL loads keep thread-local storage, and the
+            // leak checker of clang 14 misreads it under this glibc: its tracer
+            // crashes at exit ("Tracer caught signal 11"), depending only on
+            // where things lie in memory. Address and undefined-behaviour
+            // checks stay on.
+            std::string asan = getenv("ASAN_OPTIONS") ? getenv("ASAN_OPTIONS") : "";
+            setenv("ASAN_OPTIONS", (asan + (asan.empty() ? "" : ":") + "detect_leaks=0").c_str(), 1);
             if (display.empty()) unsetenv("DISPLAY");
             else setenv("DISPLAY", display.c_str(), 1);
             std::vector<char*> args;
