@@ -48,6 +48,7 @@ struct source_read_state {
     int include_depth = 0;    // include files open right now
     int reads_active = 0;     // read_source calls under way (the outermost file and its includes)
     int includes_opened = 0;  // include files opened since the outermost read began
+    const char* reading = nullptr;  // the name of the file being read, for include lines
     text_continuation show = {0, 0, false};
     text_continuation location = {-1, -1, false};
     text_continuation object = {0, 0, false};

@@ -3,6 +3,7 @@
 // other line to its section's parser, reporting what the parsers refuse.
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 #include "compiler.h"
@@ -140,6 +141,19 @@ bool is_regular_file(const char* name) {
     return std::filesystem::is_regular_file(std::filesystem::path(name), error);
 }
 
+// The file an include line names: the name as written when it is an
+// ordinary file from the working folder; else, for a relative name, the same
+// name in the folder of the file that holds the include line; "" when
+// neither is there.
+std::string include_file_name(const char* name, const char* including) {
+    if (is_regular_file(name)) return name;
+    if (name[0] == '/' || !including) return "";
+    const char* slash = std::strrchr(including, '/');
+    if (!slash) return "";
+    std::string beside = std::string(including, size_t(slash - including) + 1) + name;
+    return is_regular_file(beside.c_str()) ? beside : "";
+}
+
 // A read with none under way and no include open is the outermost one.
 void start_outermost_read() {
     if (source_read.reads_active == 0 && source_read.include_depth == 0) reset_source_read();
@@ -160,6 +174,8 @@ int read_source(FILE* file, const char* name) {
     if (!file) return SOURCE_ERRORS;
     start_outermost_read();
     ++source_read.reads_active;
+    const char* including = source_read.reading;
+    source_read.reading = name;
     source_section section = SECTION_NONE;
     int translation = 0;
     bool decoding = false;
@@ -196,12 +212,14 @@ int read_source(FILE* file, const char* name) {
         result = merge_result(result, code);
     }
     --source_read.reads_active;
+    source_read.reading = including;
     std::fflush(stdout);
     return result;
 }
 
 // Opens an include file by its name as written (relative to the working
-// directory) and reads it: its result, or -3 when it cannot be opened, is not
+// directory, else to the folder of the including file) and reads it under
+// the name it was found by: its result, or -3 when it cannot be opened, is not
 // an ordinary file, or would nest deeper than MAX_INCLUDE_DEPTH or exceed
 // MAX_INCLUDE_FILES (a file that includes itself twice would otherwise take
 // 2^depth readings).
@@ -209,12 +227,13 @@ int include_source(const char* name) {
     start_outermost_read();
     source_read_state& s = source_read;
     if (s.include_depth >= MAX_INCLUDE_DEPTH || s.includes_opened >= MAX_INCLUDE_FILES) return ERROR_NO_INCLUDE;
-    if (!is_regular_file(name)) return ERROR_NO_INCLUDE;
-    FILE* file = std::fopen(name, "r");
+    std::string found = include_file_name(name, s.reading);
+    if (found.empty()) return ERROR_NO_INCLUDE;
+    FILE* file = std::fopen(found.c_str(), "r");
     if (!file) return ERROR_NO_INCLUDE;
     ++s.includes_opened;
     ++s.include_depth;
-    int result = read_source(file, name);
+    int result = read_source(file, found.c_str());
     --s.include_depth;
     std::fclose(file);
     return result;

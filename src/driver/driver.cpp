@@ -11,6 +11,7 @@
 #include "driver.h"
 #include "engine/engine.h"
 #include "platform/platform.h"
+#include "screen/screen.h"
 
 int run_mode = RUN_AUTOMATIC;
 
@@ -36,6 +37,20 @@ bool take_game_name(const char* name, size_t length) {
 
 void error_box(const std::string& text) { message_box("Error", text.c_str()); }
 
+// Where the game name ends: at the first "." of its last part, so that a dot
+// in a folder ("../my.games/castle") is kept.
+size_t game_name_length(const char* name) {
+    const char* last = std::strrchr(name, '/');
+    const char* part = last ? last + 1 : name;
+    return size_t(part - name) + std::strcspn(part, ".");
+}
+
+// The folder part of a file name, with its "/" ("" for a bare name).
+std::string folder_of(const std::string& file) {
+    size_t slash = file.rfind('/');
+    return slash == std::string::npos ? std::string() : file.substr(0, slash + 1);
+}
+
 // Reads the source file unless the compiled file is forced; *found says
 // whether it was there. Warnings are acknowledged on standard input except
 // in compile mode, where they keep the file from being written.
@@ -52,6 +67,8 @@ int read_source_file(const std::string& source_name, bool* found) {
     std::fclose(file);
     if (result == 1 && run_mode != RUN_COMPILE) {
         std::fflush(stdout);
+        // The program waits on standard input; in a terminal, say so.
+        if (error_output_is_terminal()) std::fprintf(stderr, "Press Enter to play despite the warnings.\n");
         std::getchar();
         result = 0;
     }
@@ -92,6 +109,7 @@ int load_game(const std::string& source_name, const std::string& compiled_name) 
 // -1 with failure_reason() saying which file could not be written.
 int run_game(const std::string& compiled_name) {
     if (run_mode != RUN_COMPILE) {
+        set_picture_folder(folder_of(compiled_name).c_str());
         play_games();
         return 0;
     }
@@ -104,9 +122,11 @@ int run_game(const std::string& compiled_name) {
 }  // namespace
 
 // Every step that fails returns its status and records why; this is where
-// the reason is shown. Returns 0 in every case but two: -1 when the string
-// pool cannot be had, and 2 when a --name=value option is malformed or its
-// file cannot be used, or the web page cannot be exported.
+// the reason is shown. Returns 0 when the game was played or compiled (or
+// its source had errors in a mode that plays); EXIT_FAILED when no game
+// could be read, or compile mode wrote no compiled game file; -1 when the
+// string pool cannot be had; 2 when a --name=value option is malformed or
+// its file cannot be used, or the web page cannot be exported.
 int quv_main(int argc, char** argv) {
     random_seed(uint32_t(std::time(nullptr)));
     debug_mode = 0;
@@ -120,7 +140,8 @@ int quv_main(int argc, char** argv) {
         if (status != OPTION_GO_ON) return EXIT_BAD_OPTION;
         if (!named && argv[i][0] != '-') named = argv[i];
     }
-    // A command-line name ends at its first "."; --open's file at its last.
+    // A command-line name ends at the first "." of its last part; --open's
+    // file at its last.
     std::string opened_name;
     const char* opened = file_to_open();
     if (opened) {
@@ -129,9 +150,9 @@ int quv_main(int argc, char** argv) {
         run_mode = run_mode_for_file(opened, run_mode);
     }
     if (!named) named = program_name(argc > 0 ? argv[0] : nullptr);
-    if (!take_game_name(named, opened ? opened_name.size() : std::strcspn(named, "."))) {
+    if (!take_game_name(named, opened ? opened_name.size() : game_name_length(named))) {
         error_box("The game name is too long (at most 255 characters)!");
-        return 0;
+        return EXIT_FAILED;
     }
     // The options' own files are named from where the program was started.
     if (apply_extra_options() != 0) {
@@ -166,6 +187,9 @@ int quv_main(int argc, char** argv) {
         }
     } else if (loaded == NO_GAME || (loaded == 0 && run_game(compiled_name) != 0)) {
         error_box(failure_reason());
+        status = EXIT_FAILED;
+    } else if (loaded != 0 && run_mode == RUN_COMPILE) {
+        status = EXIT_FAILED;  // errors or warnings: nothing was written
     }
     pool_release();
     return status;

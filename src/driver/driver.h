@@ -16,6 +16,9 @@ constexpr int OPTION_REFUSED = -2;  // a --name=value option with a bad value: e
 // The exit status for a --name=value option that is malformed, or whose file
 // cannot be used.
 constexpr int EXIT_BAD_OPTION = 2;
+// The exit status when no game could be read (missing, or a damaged compiled
+// game file), or compile mode wrote no compiled game file.
+constexpr int EXIT_FAILED = 1;
 
 extern int run_mode;
 

@@ -1,5 +1,7 @@
 // Message boxes: a desktop box when the program was started from a desktop,
 // otherwise one line on standard error where a terminal user will read it.
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 
@@ -18,3 +20,5 @@ void message_box(const char* caption, const char* text) {
     }
     std::fprintf(stderr, "%s: %s\n", c.c_str(), t.c_str());
 }
+
+bool error_output_is_terminal() { return isatty(STDERR_FILENO) != 0; }

@@ -129,6 +129,8 @@ void platform_idle(int ms);
 // A modal box with an OK button: an SDL box when started from a desktop,
 // otherwise "CAPTION: TEXT" on standard error.
 void message_box(const char* caption, const char* text);
+// Whether standard error is a terminal someone reads (a line there is seen).
+bool error_output_is_terminal();
 
 // ---------------------------------------------------------------- paths
 

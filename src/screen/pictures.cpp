@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include <sys/stat.h>
 #include <zlib.h>
@@ -24,6 +25,9 @@ text_ref last_picture = 0;
 static gfx_color picture_colors[256];
 
 static const char* problem = "";
+
+// The folder of the game's file ("" for the working folder, else ending in "/").
+static std::string picture_folder;
 
 const char* picture_problem() { return problem; }
 
@@ -451,6 +455,24 @@ int load_picture(const char* path, int left, int top) {
     return 0;
 }
 
+void set_picture_folder(const char* folder) { picture_folder = folder ? folder : ""; }
+
+// The file a picture name stands for: ImagePath, "/" and the name (the name
+// alone without ImagePath), cut to PATH_LIMIT characters. When that is no
+// file in the working folder and is not absolute, the same path in the game's
+// folder, where there is one.
+void picture_path(const char* file_name, char path[PATH_LIMIT + 1]) {
+    if (db.ImagePath[0])
+        std::snprintf(path, PATH_LIMIT + 1, "%s/%s", db.ImagePath, file_name);
+    else
+        std::snprintf(path, PATH_LIMIT + 1, "%s", file_name);
+    if (picture_folder.empty() || path[0] == '/') return;
+    struct stat info;
+    if (stat(path, &info) == 0) return;
+    std::string beside = picture_folder + path;
+    if (stat(beside.c_str(), &info) == 0) std::snprintf(path, PATH_LIMIT + 1, "%s", beside.c_str());
+}
+
 // Shows the picture named by a location or show record in the picture
 // region. The same reference as last time draws nothing (an equal text in
 // another record does load again). No picture, or one that cannot be shown,
@@ -460,11 +482,7 @@ int show_picture(text_ref name) {
     last_picture = name;
     if (name != 0) {
         char path[PATH_LIMIT + 1];
-        const char* file_name = pool_text(name);
-        if (db.ImagePath[0])
-            std::snprintf(path, sizeof path, "%s/%s", db.ImagePath, file_name);
-        else
-            std::snprintf(path, sizeof path, "%s", file_name);
+        picture_path(pool_text(name), path);
         if (load_picture(path, 0, 0) == 0) return 0;
     }
     const text_rect* box = region_frame_box(REGION_PICTURE);

@@ -184,6 +184,13 @@ int show_picture(text_ref name);
 // off, no memory, no file), -2 (not a PNG) or -3 (header not accepted).
 // Leaves the screen as the drawing target.
 int load_picture(const char* path, int left, int top);
+// The folder of the game's file ("" or ending in "/"): a picture that is not
+// found from the working folder is looked for there.
+void set_picture_folder(const char* folder);
+// The file picture `file_name` is read from: ImagePath/file_name from the
+// working folder, else from the game's folder when it is there; at most 127
+// characters.
+void picture_path(const char* file_name, char path[128]);
 // Why the last load_picture stopped short of IEND or failed ("" when it read
 // the picture to its end), for tests and tools; the player shows nothing.
 const char* picture_problem();

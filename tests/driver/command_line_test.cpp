@@ -75,7 +75,10 @@ TEST(CommandLine, GameNameComesFromTheFirstPlainArgumentOrTheProgramName) {
         {{}, "/usr/games/castle", "Error: Cannot find file castle.adv nor file castle.quv!\n"},
         {{}, "tower.bin", "Error: Cannot find file tower.adv nor file tower.quv!\n"},
         {{"saga.adv"}, QUV_BINARY, "Error: Cannot find file saga.adv nor file saga.quv!\n"},
-        {{"./saga"}, QUV_BINARY, "Error: Cannot find file .adv nor file .quv!\n"},
+        // Only the last part of a path is cut at its first ".".
+        {{"./saga"}, QUV_BINARY, "Error: Cannot find file ./saga.adv nor file ./saga.quv!\n"},
+        {{"../my.games/saga.v2.adv"}, QUV_BINARY, "Error: Cannot find file ../my.games/saga.adv nor file ../my.games/saga.quv!\n"},
+        {{}, "/home/me/my.games/castle", "Error: Cannot find file castle.adv nor file castle.quv!\n"},
         {{"-d", "first", "second"}, QUV_BINARY, "Error: Cannot find file first.adv nor file first.quv!\n"},
         {{"-t", "story.v2"}, QUV_BINARY, "Error: File story.adv not found!\n"},
         {{"-b", "story"}, QUV_BINARY, "Error: File story.quv not found!\n"},
@@ -83,7 +86,7 @@ TEST(CommandLine, GameNameComesFromTheFirstPlainArgumentOrTheProgramName) {
     };
     for (const Case& c : cases) {
         program_run run = run_program(QUV_BINARY, dir, c.args, {}, c.program);
-        EXPECT_EQ(run.status, 0) << c.program;
+        EXPECT_EQ(run.status, 1) << c.program;
         EXPECT_EQ(run.err, c.box) << c.program;
         EXPECT_EQ(run.out, "");
     }
@@ -96,7 +99,7 @@ TEST(CommandLine, NameTooLongForItsBufferIsRefusedWithABox) {
     EXPECT_EQ(fits.err, "Error: Cannot find file " + longest + ".adv nor file " + longest + ".quv!\n");
 
     program_run run = run_program(QUV_BINARY, dir, {std::string(256, 'n'), "--transcript=out.txt"});
-    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "Error: The game name is too long (at most 255 characters)!\n");
     EXPECT_FALSE(fs::exists(dir / "out.txt"));
 

@@ -81,12 +81,12 @@ TEST(OpenOption, MissingFilesAndFoldersAreReported) {
         int status;
         std::string box;
     } cases[] = {
-        {"--open=games/my.castle.quv", 0, "Error: File my.castle.quv not found!\n"},
-        {"--open=games/my.castle.adv", 0, "Error: File my.castle.adv not found!\n"},
-        {"--open=games/castle", 0, "Error: Cannot find file castle.adv nor file castle.quv!\n"},
+        {"--open=games/my.castle.quv", 1, "Error: File my.castle.quv not found!\n"},
+        {"--open=games/my.castle.adv", 1, "Error: File my.castle.adv not found!\n"},
+        {"--open=games/castle", 1, "Error: Cannot find file castle.adv nor file castle.quv!\n"},
         {"--open=nowhere/castle.quv", 2, "Error: Cannot open folder nowhere: No such file or directory!\n"},
         // What a desktop passes when it starts the program without a file.
-        {"--open=", 0, "Error: Cannot find file quv.adv nor file quv.quv!\n"},
+        {"--open=", 1, "Error: Cannot find file quv.adv nor file quv.quv!\n"},
     };
     for (const Case& c : cases) {
         program_run run = run_program(QUV_BINARY, dir, {c.option});

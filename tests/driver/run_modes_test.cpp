@@ -40,22 +40,24 @@ TEST(RunModes, EachModeReadsItsFileAndPlaysOrExplains) {
         const char* source;
         compiled_file quv;
         bool plays;
+        int status;       // when it does not play: the exit status
         std::string err;  // when it does not play: the whole of standard error
         std::string out;  // a part of standard output ("" for none at all)
     } cases[] = {
-        {{"game"}, "clean.adv", NO_QUV, true, "", ""},
-        {{"game"}, "errors.adv", VALID_QUV, false, "", "Error 1 at line 20 in file game.adv:\n[Bogus]\n"},
-        {{"game"}, nullptr, VALID_QUV, true, "", ""},
-        {{"game"}, nullptr, NO_QUV, false, "Error: Cannot find file game.adv nor file game.quv!\n", ""},
-        {{"game"}, nullptr, DAMAGED_QUV, false, "Error: File game.quv is not a valid game file!\n", ""},
-        {{"-t", "game"}, "clean.adv", VALID_QUV, true, "", ""},
-        {{"-t", "game"}, "errors.adv", NO_QUV, false, "", "Error 1 at line 20"},
-        {{"-t", "game"}, nullptr, VALID_QUV, false, "Error: File game.adv not found!\n", ""},
-        {{"-b", "game"}, "errors.adv", VALID_QUV, true, "", ""},  // the source is not even read
-        {{"-b", "game"}, "clean.adv", NO_QUV, false, "Error: File game.quv not found!\n", ""},
-        {{"-b", "game"}, "clean.adv", DAMAGED_QUV, false, "Error: File game.quv is not a valid game file!\n", ""},
-        {{"game", "-c", "-t", "-b"}, nullptr, VALID_QUV, true, "", ""},  // the last mode wins
-        {{"-c", "game"}, nullptr, VALID_QUV, false, "Error: File game.adv not found!\n", ""},
+        {{"game"}, "clean.adv", NO_QUV, true, 2, "", ""},
+        // A source with errors is not played; that is no failure of the program.
+        {{"game"}, "errors.adv", VALID_QUV, false, 0, "", "Error 1 at line 20 in file game.adv:\n[Bogus]\n"},
+        {{"game"}, nullptr, VALID_QUV, true, 2, "", ""},
+        {{"game"}, nullptr, NO_QUV, false, 1, "Error: Cannot find file game.adv nor file game.quv!\n", ""},
+        {{"game"}, nullptr, DAMAGED_QUV, false, 1, "Error: File game.quv is not a valid game file!\n", ""},
+        {{"-t", "game"}, "clean.adv", VALID_QUV, true, 2, "", ""},
+        {{"-t", "game"}, "errors.adv", NO_QUV, false, 0, "", "Error 1 at line 20"},
+        {{"-t", "game"}, nullptr, VALID_QUV, false, 1, "Error: File game.adv not found!\n", ""},
+        {{"-b", "game"}, "errors.adv", VALID_QUV, true, 2, "", ""},  // the source is not even read
+        {{"-b", "game"}, "clean.adv", NO_QUV, false, 1, "Error: File game.quv not found!\n", ""},
+        {{"-b", "game"}, "clean.adv", DAMAGED_QUV, false, 1, "Error: File game.quv is not a valid game file!\n", ""},
+        {{"game", "-c", "-t", "-b"}, nullptr, VALID_QUV, true, 2, "", ""},  // the last mode wins
+        {{"-c", "game"}, nullptr, VALID_QUV, false, 1, "Error: File game.adv not found!\n", ""},
     };
     for (const Case& c : cases) {
         std::string what = (c.args[0] + " " + (c.source ? c.source : "no source") + " quv " +
@@ -69,7 +71,7 @@ TEST(RunModes, EachModeReadsItsFileAndPlaysOrExplains) {
             EXPECT_TRUE(has(run.err, PLAYED)) << what << ": " << run.err;
             EXPECT_EQ(run.out, "") << what;
         } else {
-            EXPECT_EQ(run.status, 0) << what;
+            EXPECT_EQ(run.status, c.status) << what;
             EXPECT_EQ(run.err, c.err) << what;
             if (c.out.empty())
                 EXPECT_EQ(run.out, "") << what;
@@ -93,7 +95,7 @@ TEST(RunModes, WarningsWaitForOneCharacterExceptWhenCompiling) {
     fs::path dir = game_folder("warnings_compile", "warnings.adv", NO_QUV);
     program_run run = run_program(QUV_BINARY, dir, {"-c", "game"}, {"x", 10000});
     EXPECT_FALSE(run.waited_for_input);
-    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.status, 1) << "nothing was written";
     EXPECT_EQ(run.err, "") << "no box";
     EXPECT_TRUE(has(run.out, "Warning 1 at line 1"));
     EXPECT_FALSE(fs::exists(dir / "game.quv"));
@@ -116,7 +118,7 @@ TEST(RunModes, CompileWritesOnlyAFlawlessSource) {
     for (const Case& c : cases) {
         fs::path dir = game_folder("compile", c.source, NO_QUV);
         program_run run = run_program(QUV_BINARY, dir, c.args);
-        EXPECT_EQ(run.status, 0) << c.args[0];
+        EXPECT_EQ(run.status, c.written ? 0 : 1) << c.args[0];
         EXPECT_EQ(run.err, c.err) << c.args[0];
         EXPECT_EQ(fs::exists(dir / "game.quv"), c.written) << c.args[0] << " " << (c.source ? c.source : "");
     }
@@ -140,7 +142,7 @@ TEST(RunModes, FoldersNamedLikeTheGameFilesCountAsMissing) {
         std::vector<std::string> args = c.args;
         args.push_back("--keys=empty.keys");
         program_run run = run_program(QUV_BINARY, dir, args);
-        EXPECT_EQ(run.status, 0) << c.args[0];
+        EXPECT_EQ(run.status, 1) << c.args[0];
         EXPECT_EQ(run.err, c.err) << c.args[0];
         EXPECT_EQ(run.out, "") << c.args[0];
         EXPECT_TRUE(fs::is_directory(dir / "game.quv")) << c.args[0];
@@ -151,7 +153,7 @@ TEST(RunModes, CompiledFileThatCannotBeWrittenIsReported) {
     fs::path dir = game_folder("cannot_write", "clean.adv", NO_QUV);
     fs::create_directory(dir / "game.quv");
     program_run run = run_program(QUV_BINARY, dir, {"-c", "game"});
-    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "Error: Cannot write file game.quv!\n");
     EXPECT_TRUE(fs::is_directory(dir / "game.quv"));
 }
