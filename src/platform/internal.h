@@ -23,6 +23,8 @@ bool window_shown();
 // to wait_ms (see quv_window_api::pump). Returns whether a key was queued.
 bool window_pump(int wait_ms);
 
+// How many more keys the queue takes before it drops the oldest.
+int key_queue_room();
 // The next key of the key script: 1 with *code set, 0 when it has ended.
 int key_script_next(int* code);
 // Whether playing in the terminal.

@@ -26,6 +26,8 @@ void key_push(int code) {
     ++queue_count;
 }
 
+int key_queue_room() { return QUEUE_SIZE - queue_count; }
+
 static int queue_take() {
     int code = queue[queue_first];
     queue_first = (queue_first + 1) % QUEUE_SIZE;

@@ -27,6 +27,7 @@ from selenium.common.exceptions import NoAlertPresentException
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
 
 QUV = os.environ.get("QUV_BINARY", "")
 WEB = os.environ.get("QUV_WEB_DIR", "")
@@ -314,6 +315,56 @@ class Messages(Page):
         state = self.settle()
         self.assertIn("pictures/", state["notice"])
         self.assertIn("HTTP 404", state["notice"])
+
+
+class Keyboard(Page):
+    def test_extra_keys_the_phone_keyboard_and_pasting(self):
+        self.serve(site_with_demo("keyboard-site"))
+        self.open("?game=demo&seed=1")
+        self.settle()
+        self.type("nlook\n")
+        ActionChains(self.browser).send_keys(Keys.ARROW_UP).perform()  # the last command again
+        self.settle()
+        self.type("\n")
+        # A phone's keyboard types into the hidden input.
+        self.browser.execute_script("""
+            const input = document.getElementById('keyboard');
+            input.dispatchEvent(new InputEvent('input', {inputType: 'insertText', data: 'invx'}));
+            input.dispatchEvent(new InputEvent('input', {inputType: 'deleteContentBackward'}));
+            input.dispatchEvent(new InputEvent('input', {inputType: 'insertText', data: 'entory'}));
+            input.dispatchEvent(new InputEvent('input', {inputType: 'insertLineBreak'}));""")
+        self.settle()
+        # A pasted text is typed, line breaks as Enter.
+        self.browser.execute_script("""
+            const data = new DataTransfer();
+            data.setData('text', 'north\\r\\nlook\\n');
+            document.dispatchEvent(new ClipboardEvent('paste', {clipboardData: data}));""")
+        self.settle()
+        self.type("look\n")
+        lines = self.browser.execute_script("return quvPage.transcript()").split("\n")
+        commands = [line for line in lines if line.startswith(">")]
+        self.assertEqual(commands[:5], [">look", ">look", ">inventory", ">north", ">look"])
+
+    def test_f11_fills_the_screen_with_whole_pixels(self):
+        self.serve(site_with_demo("full-screen-site"))
+        self.open("?game=demo")
+        self.settle()
+        ActionChains(self.browser).send_keys(Keys.F11).perform()
+        time.sleep(0.5)
+        self.assertEqual(self.browser.execute_script(
+            "return document.fullscreenElement && document.fullscreenElement.id"), "stage")
+        # The largest picture of whole 800x600 multiples that fits, else one
+        # shrunk to fit; centred either way.
+        canvas, stage = self.browser.execute_script("""
+            const box = (id) => { const r = document.getElementById(id).getBoundingClientRect();
+                                  return [r.left, r.top, r.width, r.height]; };
+            return [box('screen'), box('stage')];""")
+        scale = max(1, min(stage[2] // 800, stage[3] // 600)) if stage[2] >= 800 and stage[3] >= 600 \
+            else min(stage[2] / 800, stage[3] / 600)
+        self.assertAlmostEqual(canvas[2], 800 * scale, delta=0.1)
+        self.assertAlmostEqual(canvas[3], 600 * scale, delta=0.1)
+        self.assertAlmostEqual(canvas[0] - stage[0], (stage[2] - canvas[2]) / 2, delta=0.6)
+        self.assertAlmostEqual(canvas[1] - stage[1], (stage[3] - canvas[3]) / 2, delta=0.6)
 
 
 class ExportedFolder(Page):

@@ -16,9 +16,9 @@ constexpr int PAGE_TEXT = 0x1000000;
 EM_JS(int, page_open, (const char* title), { return quvPage.open(UTF8ToString(title)); });
 EM_JS(void, page_set_visible, (int visible), { quvPage.setVisible(visible); });
 EM_JS(void, page_set_title, (const char* title), { quvPage.setTitle(UTF8ToString(title)); });
-EM_JS(void, page_present, (const uint32_t* pixels), {
-    quvPage.present(HEAPU32.subarray(pixels >> 2, (pixels >> 2) + 800 * 600));
-});
+// The page draws the 800x600 colour values at `pixels` when it next waits
+// (memory may move before then, so it gets the address, not a view).
+EM_JS(void, page_present, (const uint32_t* pixels), { quvPage.present(pixels); });
 // Returns once an input is waiting or `ms` have passed.
 EM_JS(int, page_wait_for_input, (int ms), {
     return Asyncify.handleSleep(function(wake) { quvPage.waitForInput(ms, wake); });
@@ -44,18 +44,21 @@ static int open_page(const char* title_utf8, int, char* error, int error_size) {
 
 static void set_scale(int) {}  // the page fits the picture to its own size
 
-// Hands on every input the page has collected, waiting up to wait_ms for the
-// first when there is none yet. The page never asks to close: leaving it is
-// the page's own question (see player.js).
+// Hands on the inputs the page has collected, as many as the key queue has
+// room for (the page keeps the rest, so a pasted text loses nothing), waiting
+// up to wait_ms for the first when there is none yet. The page never asks to
+// close: leaving it is the page's own question (see player.js).
 static int pump(int wait_ms, void (*key)(int code), void (*text)(uint32_t unicode)) {
+    if (key_queue_room() == 0) return 0;
     int input = page_next_input();
     if (input == 0 && wait_ms > 0) {
         page_wait_for_input(wait_ms);
         input = page_next_input();
     }
-    for (; input != 0; input = page_next_input()) {
+    while (input != 0) {
         if (input & PAGE_TEXT) text(uint32_t(input & (PAGE_TEXT - 1)));
         else key(input);
+        input = key_queue_room() > 0 ? page_next_input() : 0;
     }
     return 0;
 }

@@ -16,6 +16,7 @@
   const SCREEN_WIDTH = 800;
   const SCREEN_HEIGHT = 600;
   const KEY_WAIT_MS = 500;  // the program waits this long at a time for a key
+  const DRAW_AT_LEAST_MS = 100;  // a program that never waits is still shown this often
   const TRANSCRIPT = '/tmp/transcript.txt';
   const PAGE_TEXT = 0x1000000;  // an input that is a typed Unicode value
   const SAVED_GAME = /\.sv[1-9]$/i;
@@ -46,6 +47,10 @@
   let syncAgain = false;
   let syncedSignature = '';
   let screenshotTime = null;
+  let pendingFrame = null;  // the address of a frame not drawn yet
+  let lastDrawn = 0;
+  let firstKeyWait = null;  // when the program first waited for a key (ms since the page opened)
+  let lastKeyWait = null;
   const missing = new Set();
 
   // ------------------------------------------------------------ messages on the page
@@ -101,6 +106,16 @@
     keyboard.focus();
   }
 
+  function draw() {
+    if (pendingFrame === null) return;
+    const pixels = window.Module.HEAPU32;
+    const first = pendingFrame >> 2;
+    for (let i = 0; i < frameWords.length; ++i) frameWords[i] = pixels[first + i] | 0xFF000000;
+    context.putImageData(frame, 0, 0);
+    pendingFrame = null;
+    lastDrawn = performance.now();
+  }
+
   // ------------------------------------------------------------ the keyboard
 
   // The navigation keys' PC BIOS codes: alone, with Ctrl, with Alt.
@@ -154,6 +169,17 @@
     return null;
   }
 
+  // A pasted text is typed: a line break is Enter.
+  function onPaste(e) {
+    if (dialogOpen()) return;
+    const text = e.clipboardData ? e.clipboardData.getData('text') : '';
+    if (!text) return;
+    e.preventDefault();
+    const typed = [];
+    for (const c of text.replace(/\r\n?/g, '\n')) typed.push(c === '\n' ? 13 : PAGE_TEXT + c.codePointAt(0));
+    push(...typed);
+  }
+
   function dialogOpen() { return document.querySelector('dialog[open]') !== null; }
 
   function onKeyDown(e) {
@@ -190,9 +216,10 @@
     }
   }
 
-  function push(input) {
+  // Queues inputs for the program and wakes it when it waits for them.
+  function push(...typed) {
     if (exited) return;
-    inputs.push(input);
+    inputs.push(...typed);
     if (waiter) {
       const w = waiter;
       waiter = null;
@@ -367,15 +394,23 @@
     setTitle(title) {
       document.title = title;
     },
-    present(pixels) {
-      for (let i = 0; i < frameWords.length; ++i) frameWords[i] = pixels[i] | 0xFF000000;
-      context.putImageData(frame, 0, 0);
+    // The program shows a new frame whenever it looks for input; the canvas
+    // is drawn when the program is about to wait for it, so a burst of keys
+    // already typed is not drawn key by key.
+    present(address) {
+      pendingFrame = address;
+      if (performance.now() - lastDrawn > DRAW_AT_LEAST_MS) draw();
     },
     waitForInput(ms, wake) {
+      draw();
       housekeeping();
       if (inputs.length > 0) {
         resume(wake, 0);
         return;
+      }
+      if (ms >= KEY_WAIT_MS) {
+        lastKeyWait = performance.now();
+        if (firstKeyWait === null) firstKeyWait = lastKeyWait;
       }
       waiter = {
         wake,
@@ -409,7 +444,7 @@
     // For tests and for the curious: where the program stands.
     state() {
       return {
-        opened, running, exited, exitCode, syncing,
+        opened, running, exited, exitCode, syncing, firstKeyWait, lastKeyWait,
         waitingForKey: !!(waiter && waiter.keyWait) && inputs.length === 0 && !syncing,
         inputs: inputs.length,
         boxOpen: $('box').open,
@@ -496,6 +531,7 @@
   document.addEventListener('fullscreenchange', fit);
   document.addEventListener('keydown', onKeyDown);
   keyboard.addEventListener('input', onInput);
+  document.addEventListener('paste', onPaste);
   stage.addEventListener('pointerdown', () => setTimeout(() => keyboard.focus()));
   window.addEventListener('beforeunload', (e) => {
     if (!running) return;
