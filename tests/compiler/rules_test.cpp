@@ -218,4 +218,37 @@ TEST_F(Rules, TableHoldsAtMost32767Records) {
     EXPECT_EQ(compile_rule_line("}", ACTIONS_TABLE), 0);  // the other table is separate
 }
 
+// While a source is read, rule lines look words up through indexes of the
+// tables read so far; each record must come out as the same line compiled
+// alone, by the walk through the tables in order. The words cover synonyms,
+// a word defined twice, case, names cut at 8 characters, a variable named
+// like a verb; a word defined only after the rule is not known to it.
+TEST_F(CompilerTest, RuleLinesInASourceFindTheWordsTheTablesGiveInOrder) {
+    const char* rules[] = {"if verb open noun lamp", "if verb OPEN noun LANTERNS", "if verb unlock noun lanternx",
+                           "if noun2 score noun3 Key", "if verb shut anynoun keys", "if gt counter 1 counter",
+                           "if verb counter", "if noun lantern", "if noun2 open", "then set COUNTERS 4 add score 2",
+                           "then mchoiche turns 3 bchoiche lamp"};
+    std::string source =
+        "[Vars]\nscore,turns,counterset,open\n[Verbs]\n#30,open,unlock\n#31,OPEN,shut\n#32,counter\n"
+        "[Nouns]\n#5,lamp,lantern\n#6,LANTERNs,lanternz\n#7,key,keys\n#8,lamp\n[Events]\n";
+    for (const char* rule : rules) source += std::string(rule) + "\n";
+    source += "if verb later noun later\n[Verbs]\n#33,later\n[Nouns]\n#9,later\n";
+    ASSERT_EQ(read_text(source).result, SOURCE_CLEAN);
+    std::vector<statement_record> read = db.events;
+    ASSERT_EQ(read.size(), sizeof rules / sizeof rules[0] + 1);
+    EXPECT_EQ(read.back().arg1[0], 0);
+    EXPECT_EQ(read.back().arg1[1], 0);
+    read.pop_back();
+    for (size_t i = 0; i < read.size(); ++i) {
+        SCOPED_TRACE(rules[i]);
+        db.events.clear();
+        ASSERT_EQ(compile_rule_line(rules[i], EVENTS_TABLE), LINE_ACCEPTED);
+        const statement_record& alone = db.events[0];
+        EXPECT_EQ(read[i].line_kind, alone.line_kind);
+        EXPECT_EQ(std::memcmp(read[i].opcodes, alone.opcodes, sizeof alone.opcodes), 0);
+        EXPECT_EQ(std::memcmp(read[i].arg1, alone.arg1, sizeof alone.arg1), 0);
+        EXPECT_EQ(std::memcmp(read[i].arg2, alone.arg2, sizeof alone.arg2), 0);
+    }
+}
+
 }  // namespace
