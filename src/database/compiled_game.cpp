@@ -268,16 +268,25 @@ bool read_u32(gzFile file, uint32_t* value) {
     return true;
 }
 
+// Records are read a block at a time, so that a large table is never held
+// twice over, as file bytes and as records.
+constexpr size_t RECORDS_PER_BLOCK = 256;
+
 // `count` records of `record_bytes` each, decoded into `table`.
 template <class T, class Get>
 bool read_records(gzFile file, size_t count, size_t record_bytes, Get get, std::vector<T>& table) {
-    bytes block(count * record_bytes);
-    if (!read_exact(file, block.data(), block.size())) return false;
-    byte_reader r = make_reader(block.data(), block.size());
     table.clear();
     table.reserve(count);
-    for (size_t i = 0; i < count; ++i) table.push_back(get(r));
-    return !r.failed && bytes_left(r) == 0;
+    bytes block(std::min(count, RECORDS_PER_BLOCK) * record_bytes);
+    for (size_t done = 0; done < count;) {
+        size_t n = std::min(count - done, RECORDS_PER_BLOCK);
+        if (!read_exact(file, block.data(), n * record_bytes)) return false;
+        byte_reader r = make_reader(block.data(), n * record_bytes);
+        for (size_t i = 0; i < n; ++i) table.push_back(get(r));
+        if (r.failed || bytes_left(r) != 0) return false;
+        done += n;
+    }
+    return true;
 }
 
 // A numbered table: its highest number (-1..limit), then records 0..highest.

@@ -16,6 +16,9 @@ struct gfx_context {
     int width;
     int height;
     gfx_color* pixels;
+    // Nothing written since it was made: still black, and its fresh pages
+    // not even touched, so clearing it to black can be left out.
+    bool untouched;
 };
 
 // Contexts larger than this are refused rather than risking an allocation
@@ -23,7 +26,7 @@ struct gfx_context {
 constexpr long long MAX_CONTEXT_PIXELS = 16LL * 1024 * 1024;
 
 static gfx_color screen_pixels[SCREEN_WIDTH * SCREEN_HEIGHT];
-static gfx_context screen_surface{SCREEN_WIDTH, SCREEN_HEIGHT, screen_pixels};
+static gfx_context screen_surface{SCREEN_WIDTH, SCREEN_HEIGHT, screen_pixels, false};
 static gfx_context* target = &screen_surface;
 static uint64_t screen_version = 0;
 
@@ -32,7 +35,8 @@ static gfx_context* surface_or_screen(gfx_context* context) {
 }
 
 // Every write to a surface passes here, so the window learns of screen changes.
-static void touched(const gfx_context* s) {
+static void touched(gfx_context* s) {
+    s->untouched = false;
     if (s == &screen_surface) ++screen_version;
 }
 
@@ -178,6 +182,7 @@ static void fill_rect(gfx_context* s, int x1, int y1, int x2, int y2, gfx_color 
     y2 = std::min(y2, s->height - 1);
     if (x1 > x2 || y1 > y2) return;
     size_t count = size_t(x2 - x1 + 1);
+    if (s->untouched && color == 0) return;  // black already
     bool screen = s == &screen_surface;
     if (screen && count == size_t(s->width) && y1 == 0 && y2 == s->height - 1) {
         if (!clear_pending) std::copy(std::begin(screen_runs), std::end(screen_runs), written_runs);
@@ -225,6 +230,7 @@ void gfx_plot(int x, int y, gfx_color color) {
         spoil_runs(y, y, x, x + 1);
         ++screen_version;
     }
+    s->untouched = false;
     *pixel_at(s, x, y) = color;
 }
 
@@ -331,7 +337,7 @@ gfx_context* gfx_create_context(int width, int height) {
     // calloc: fresh pages from the system are black already, nothing to clear.
     auto* pixels = static_cast<gfx_color*>(std::calloc(size_t(width) * size_t(height), sizeof(gfx_color)));
     if (!pixels) return nullptr;
-    gfx_context* context = new (std::nothrow) gfx_context{width, height, pixels};
+    gfx_context* context = new (std::nothrow) gfx_context{width, height, pixels, true};
     if (!context) std::free(pixels);
     return context;
 }
@@ -370,6 +376,9 @@ static void move_screen_rows(int dx, int dy, int sx, int sy, int w, int h, bool 
         int row = bottom_up ? h - 1 - i : i;
         plain_run& here = screen_runs[dy + row];
         const plain_run& there = screen_runs[sy + row];
+        if (here.color == there.color && here.from <= dx && here.to >= dx + w && there.from <= sx &&
+            there.to >= sx + w)
+            continue;  // both wholly plain: the row stays as it is, and so does its run
         plain_run arriving{std::max(there.from, sx) + shift, std::min(there.to, sx + w) + shift, there.color};
         gfx_color* out = screen_pixels + size_t(dy + row) * SCREEN_WIDTH + dx;
         const gfx_color* in = screen_pixels + size_t(sy + row) * SCREEN_WIDTH + sx;
