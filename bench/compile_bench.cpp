@@ -95,4 +95,36 @@ void BM_read_compiled_game(benchmark::State& state) {
 }
 BENCHMARK(BM_read_compiled_game)->Unit(benchmark::kMillisecond);
 
+// The game at the table and pool limits, read and then written as the
+// compile mode does (zlib's deflate of the dump included here).
+const generated_source& source_at_limits() {
+    static const generated_source made = [] {
+        generated_source s =
+            write_large_source("/tmp/quv_limits_bench_" + std::to_string(getpid()), GAME_AT_LIMITS);
+        remove_at_exit(s.folder);
+        return s;
+    }();
+    return made;
+}
+
+void BM_compile_at_limits(benchmark::State& state) {
+    const generated_source& s = source_at_limits();
+    const std::string path = s.folder + "/game.quv";
+    for (auto _ : state) {
+        int result = 0;
+        {
+            quiet_stdout quiet;
+            result = read_fresh_source(s.main_file, "game.adv");
+        }
+        if (result != 0 || write_compiled_game(path.c_str()) != 0) {
+            state.SkipWithError("the game at the limits did not compile cleanly");
+            break;
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * s.bytes);
+    state.counters["source_bytes"] = double(s.bytes);
+    state.counters["pool_bytes"] = double(db.pool_cursor);
+}
+BENCHMARK(BM_compile_at_limits)->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -55,7 +55,7 @@ echo "Budgets (instruction counts from callgrind; $(valgrind --version))"
 mkdir "$work/turn"
 cp -r "$root/examples/demo.adv" "$root/examples/pictures" "$work/turn/"
 keys="$root/examples/walkthrough.keys"
-(cd "$work/turn" && "$quv" --compile demo >/dev/null)
+(cd "$work/turn" && "$quv" --compile demo >/dev/null 2>&1)
 { head -c 1 "$keys"; printf '{F12}'; tail -c +2 "$keys"; } >"$work/turn/whole.keys"
 head -n 1 "$work/turn/whole.keys" >"$work/turn/first.keys"
 commands=$(($(wc -l <"$work/turn/whole.keys") - 1))
