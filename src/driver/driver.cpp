@@ -11,6 +11,7 @@
 #include "driver.h"
 #include "engine/engine.h"
 #include "platform/platform.h"
+#include "readback/readback.h"
 #include "screen/screen.h"
 
 int run_mode = RUN_AUTOMATIC;
@@ -119,12 +120,23 @@ int run_game(const std::string& compiled_name) {
     return 0;
 }
 
+// --decompile: the source file written from the compiled game file, which
+// the load has just read. 0, or -1 with failure_reason() saying why not.
+int decompile(const std::string& source_name, const std::string& compiled_name) {
+    int status = decompile_to_file(source_name.c_str(), compiled_name.c_str(), extra_force());
+    if (status == 1) return record_failure("File %s exists (--force replaces it)!", source_name.c_str());
+    if (status != 0) return record_failure("Cannot write file %s!", source_name.c_str());
+    message_box("Q.U.V.", ("Decompiled " + compiled_name + " into " + source_name).c_str());
+    return 0;
+}
+
 }  // namespace
 
 // Every step that fails returns its status and records why; this is where
 // the reason is shown. Returns 0 when the game was played or compiled (or
 // its source had errors in a mode that plays); EXIT_FAILED when no game
-// could be read, or compile mode wrote no compiled game file; -1 when the
+// could be read, compile mode wrote no compiled game file or --decompile no
+// source file; -1 when the
 // string pool cannot be had; 2 when a --name=value option is malformed or
 // its file cannot be used, or the web page cannot be exported.
 int quv_main(int argc, char** argv) {
@@ -178,9 +190,16 @@ int quv_main(int argc, char** argv) {
         return -1;
     }
     reset_database();
+    bool decompiling = extra_run() == EXTRA_DECOMPILE;
+    if (decompiling) run_mode = RUN_COMPILED_ONLY;
     int status = 0;
     int loaded = load_game(source_name, compiled_name);
-    if (loaded == 0 && !export_folder.empty()) {
+    if (decompiling) {
+        if (loaded != 0 || decompile(source_name, compiled_name) != 0) {
+            error_box(failure_reason());
+            status = EXIT_FAILED;
+        }
+    } else if (loaded == 0 && !export_folder.empty()) {
         if (export_web(export_folder) != 0) {
             error_box(failure_reason());
             status = EXIT_BAD_OPTION;

@@ -49,6 +49,12 @@ const char* file_to_open();
 // The folder --export-web named, or null when it was not given.
 const char* web_export_folder();
 
+// What the run does besides playing or compiling, from the options.
+constexpr int EXTRA_PLAY = 0;       // nothing: the run modes decide
+constexpr int EXTRA_DECOMPILE = 1;  // write the source file from the compiled game file
+int extra_run();
+bool extra_force();  // --force: --decompile may replace an existing source file
+
 // ---------------------------------------------------------------- --open=FILE
 
 // The game a file names: its name without folder and without last extension.

@@ -27,6 +27,8 @@ struct noted_options {
     std::optional<std::string> open;
     std::optional<std::string> export_web;
     bool terminal = false;
+    bool decompile = false;
+    bool force = false;
 };
 
 noted_options noted;
@@ -74,6 +76,16 @@ int take_terminal(const char*) {
     return OPTION_GO_ON;
 }
 
+int take_decompile(const char*) {
+    noted.decompile = true;
+    return OPTION_GO_ON;
+}
+
+int take_force(const char*) {
+    noted.force = true;
+    return OPTION_GO_ON;
+}
+
 int take_seed(const char* value) {
     uint64_t seed;
     if (!read_number(value, UINT32_MAX, &seed))
@@ -108,6 +120,8 @@ constexpr extra_option EXTRA_OPTIONS[] = {
     {"--open=", "FILE", "Play FILE in its own folder (for desktops)", take_open},
     {"--export-web=", "DIR", "Write a web page that plays the game into DIR", take_export_web},
     {"--terminal", "", "Play in this terminal: text out, typed lines in", take_terminal},
+    {"--decompile", "", "Write GAME.adv from GAME.quv", take_decompile},
+    {"--force", "", "Let --decompile replace GAME.adv", take_force},
 };
 
 // The end of a run with a transcript: it is written out first, and one that
@@ -172,3 +186,7 @@ void print_extra_option_help() {
         std::printf("%-14s%-18s: %s\n", "", names.c_str(), option.help);
     }
 }
+
+int extra_run() { return noted.decompile ? EXTRA_DECOMPILE : EXTRA_PLAY; }
+
+bool extra_force() { return noted.force; }

@@ -1,0 +1,237 @@
+// The decompiler: sources written back from compiled games compile to the
+// same file, byte for byte; where a text was replaced by a later definition,
+// to the same tables, settings and texts; and files of older versions give
+// sources that play the same.
+#include <gtest/gtest.h>
+
+#include "../../bench/large_source.h"
+#include "readback_support.h"
+
+namespace {
+
+using namespace readback_test;
+
+// Compiles `source` (read from the current folder, as quv does), decompiles
+// the compiled file and compiles that source again; expects both compiled
+// contents to be equal.
+void expect_round_trip(const fs::path& source, const fs::path& dir) {
+    SCOPED_TRACE(source.string());
+    ASSERT_EQ(load_source(source), 0) << "the original compiles cleanly";
+    Bytes original = compiled_content(dir / "original.quv");
+    fresh_database();
+    ASSERT_EQ(read_compiled_game((dir / "original.quv").c_str()), 0);
+    EXPECT_EQ(decompile_into(dir / "again.adv"), 0) << "every record written exactly";
+    ASSERT_EQ(load_source(dir / "again.adv"), 0) << read_text(dir / "again.adv");
+    Bytes again = compiled_content(dir / "again.quv");
+    EXPECT_TRUE(original == again) << first_difference(original, again) << "\n"
+                                   << read_text(dir / "again.adv");
+}
+
+TEST(Decompile, DemoAndEveryEndToEndFixtureComeBackByteForByte) {
+    fs::path dir = test_folder();
+    std::vector<fs::path> sources = {fs::path(QUV_SOURCE_DIR) / "examples/demo.adv",
+                                     fs::path(QUV_SOURCE_DIR) / "tests/readback/fixtures/corners.adv"};
+    for (const auto& entry : fs::directory_iterator(fs::path(QUV_SOURCE_DIR) / "tests/e2e/fixtures"))
+        if (entry.path().extension() == ".adv") sources.push_back(entry.path());
+    ASSERT_GE(sources.size(), 5u);
+    for (const fs::path& source : sources) expect_round_trip(source, dir);
+}
+
+TEST(Decompile, TheGeneratedLargeGamesComeBackByteForByte) {
+    fs::path dir = test_folder();
+    for (const source_shape& shape : {LARGE_GAME, GAME_AT_LIMITS}) {
+        generated_source game = write_large_source((dir / "source").string(), shape);
+        expect_round_trip(game.main_file, dir);
+        EXPECT_GE(event_count() + action_count(), shape.event_lines + shape.action_lines - 2);
+    }
+}
+
+// Every table, setting and text of the loaded game, texts by content.
+std::string describe_game() {
+    std::ostringstream s;
+    auto text = [](text_ref r) { return r ? "\"" + std::string(pool_text(r)) + "\"" : std::string("-"); };
+    s << db.Title << '|' << db.StartLocation << '|' << db.MaxItems << '|' << db.ShowExits << '|'
+      << db.BgColor << '|' << db.FgColor << '|' << db.yes_letter << db.no_letter << '|' << db.Prompt
+      << '|' << db.ImagePath << '|' << db.StatusLine << '\n';
+    for (text_ref r : db.system_messages) s << text(r) << '\n';
+    for (text_ref r : db.directions) s << text(r) << '\n';
+    for (const show_record& r : db.shows) s << text(r.picture) << text(r.text) << '\n';
+    for (const location_record& l : db.locations) {
+        s << text(l.name) << text(l.picture) << text(l.description) << l.flags;
+        for (int16_t e : l.exits) s << ',' << e;
+        s << '\n';
+    }
+    for (const object_record& o : db.objects)
+        s << text(o.name) << text(o.examine_text) << o.initial_location << ',' << o.flags << ',' << o.noun << '\n';
+    for (text_ref r : db.messages) s << text(r) << '\n';
+    for (const auto* table : {&db.verbs, &db.nouns})
+        for (const vocabulary_entry& v : *table) s << std::string(v.word, strnlen(v.word, 8)) << v.number << ',';
+    for (const variable_record& v : db.variables) s << std::string(v.name, strnlen(v.name, 8)) << ',';
+    for (const auto* table : {&db.events, &db.actions})
+        for (const statement_record& r : *table) {
+            s << '\n' << r.line_kind;
+            for (int i = 0; i < OPCODE_SLOTS; ++i) s << int(r.opcodes[i]) << ':' << r.arg1[i] << ':' << r.arg2[i] << ' ';
+        }
+    return s.str();
+}
+
+TEST(Decompile, ReplacedTextsLeaveTheSameGameWithASmallerPool) {
+    fs::path dir = test_folder();
+    write_text(dir / "replaced.adv",
+               "[Sysmsg]\n#1,First try.\n#1,Not understood.\n[Locations]\n#1,Hall,,0\nA hall.\n"
+               "#1,Great Hall,,0\nA great hall.\n[Messages]\n#3,Old.\n#3,New.\n");
+    ASSERT_EQ(load_source(dir / "replaced.adv"), 0);
+    std::string original = describe_game();
+    uint32_t original_pool = db.pool_cursor;
+    ASSERT_EQ(write_compiled_game((dir / "replaced.quv").c_str()), 0);
+    fresh_database();
+    ASSERT_EQ(read_compiled_game((dir / "replaced.quv").c_str()), 0);
+    EXPECT_EQ(decompile_into(dir / "again.adv"), 0);
+    ASSERT_EQ(load_source(dir / "again.adv"), 0);
+    EXPECT_EQ(describe_game(), original);
+    EXPECT_LT(db.pool_cursor, original_pool) << "the replaced texts are gone";
+}
+
+// The compiled content rewritten as an older version stored it: another
+// magic, and no caption and status line before version 23.
+Bytes as_old_version(Bytes content, uint32_t pool_length, const std::string& magic) {
+    size_t title_at = content.size() - pool_length - 4 - 128;
+    content.erase(content.begin() + long(title_at), content.begin() + long(title_at + 128));
+    content.erase(content.begin(), content.begin() + 6);
+    content.insert(content.begin(), magic.begin(), magic.end());
+    return content;
+}
+
+void write_gzip(const fs::path& path, const Bytes& content) {
+    gzFile f = gzopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(gzwrite(f, content.data(), unsigned(content.size())), int(content.size()));
+    ASSERT_EQ(gzclose(f), Z_OK);
+}
+
+// Rules whose meaning changed between versions: runs of if lines (or lines
+// in version 20) and plain blocks (fbegin blocks before 23).
+constexpr const char* OLD_RULES =
+    "[Sysmsg]\n#1,What?\n#8,Not now.\n#23,Restore?\n#26,Again?\n"
+    "[Verbs]\n#20,wave\n#21,shake\n#22,knock\n#23,quit\n"
+    "[Locations]\n#1,Yard,,0\nA yard.\n"
+    "[Messages]\n#1,You wave or shake.\n#2,Knock knock.\n#3,Nobody answers.\n"
+    "[Actions]\nif verb wave\nif verb shake\nthen message 1\n"
+    "if verb knock\n{\n  if verb wave\n  then message 3\n}\nif verb knock\nthen message 2\n";
+
+TEST(Decompile, OlderVersionsGiveSourcesThatPlayTheSame) {
+    fs::path dir = test_folder();
+    write_text(dir / "game.adv", OLD_RULES);
+    ASSERT_EQ(load_source(dir / "game.adv"), 0);
+    Bytes current = compiled_content(dir / "current.quv");
+    uint32_t pool_length = db.pool_cursor;
+    write_text(dir / "keys.txt", "n\nwave\nshake\nknock\nquit\n");
+    struct Case {
+        const char* name;
+        const char* magic;
+        const char* wave_answer;  // what "wave" gives in that version's rules
+    } cases[] = {{"v20", "QVB2", "You wave or shake."}, {"v21", "QVBv21", "What?"}, {"v22", "QVBv22", "What?"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::path old_dir = dir / c.name, new_dir = dir / (std::string(c.name) + "_again");
+        fs::create_directories(old_dir);
+        fs::create_directories(new_dir);
+        write_gzip(old_dir / "game.quv", as_old_version(current, pool_length, c.magic));
+        fs::copy_file(dir / "keys.txt", old_dir / "keys.txt");
+        fs::copy_file(dir / "keys.txt", new_dir / "keys.txt");
+        ASSERT_EQ(run_quv(old_dir, "--decompile game").status, 0);
+        fs::copy_file(old_dir / "game.adv", new_dir / "game.adv");
+        ASSERT_EQ(run_quv(new_dir, "--compile game").status, 0);
+        fs::remove(new_dir / "game.adv");
+        std::string play = "--keys=keys.txt --transcript=out.txt --seed=1 game";
+        run_result old_run = run_quv(old_dir / ".", "--binary " + play);
+        run_result new_run = run_quv(new_dir, play);
+        std::string old_transcript = read_text(old_dir / "out.txt");
+        EXPECT_EQ(read_text(new_dir / "out.txt"), old_transcript);
+        EXPECT_EQ(new_run.status, old_run.status);
+        EXPECT_NE(old_transcript.find(">wave\n" + std::string(c.wave_answer)), std::string::npos) << old_transcript;
+    }
+}
+
+// Joins source lines the way the pool joins text lines.
+std::string joined(const std::vector<std::string>& lines) {
+    std::string text = lines[0];
+    for (size_t i = 1; i < lines.size(); ++i) {
+        if (!text.empty() && text.back() == '\\')
+            text += lines[i];
+        else
+            text += " " + lines[i];
+    }
+    return text;
+}
+
+TEST(Decompile, TextsBreakOnlyWhereTheJoinPutsThemBack) {
+    std::string long_words;
+    for (int i = 0; i < 40; ++i) long_words += "word" + std::to_string(i) + " ";
+    long_words += "end";
+    struct Case {
+        std::string text;
+        size_t lines;  // 0: any number
+        bool narrow;   // there are breaks enough for every line to fit the width
+    } cases[] = {
+        {"Short.", 1, true},
+        {"", 1, true},
+        {"One\\two\\three", 3, true},
+        {long_words, 0, true},
+        {std::string(100, 'x') + " " + std::string(100, 'y'), 2, false},
+        {std::string(80, 'a') + " #not a definition [nor a header] @nor an include", 0, false},
+        {std::string(80, 'a') + "  two blanks " + std::string(80, 'b'), 0, false},
+        {std::string(80, 'a') + "\\ " + std::string(80, 'b'), 1, false},
+        {std::string(200, 'z'), 1, false},
+        {"Ends in a backslash\\", 1, true},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> lines = text_lines(c.text.c_str(), 3);
+        EXPECT_EQ(joined(lines), c.text);
+        EXPECT_TRUE(c.lines == 0 || lines.size() == c.lines) << lines.size() << " lines: " << c.text;
+        for (size_t i = 1; i < lines.size(); ++i) {
+            ASSERT_FALSE(lines[i].empty()) << c.text;
+            EXPECT_EQ(std::string("#[@| \t").find(lines[i][0]), std::string::npos) << lines[i];
+        }
+        for (size_t i = 0; i < lines.size(); ++i)
+            EXPECT_TRUE(!c.narrow || lines[i].size() <= (i == 0 ? 73u : 76u)) << lines[i];
+    }
+}
+
+TEST(Decompile, RuleLinesReadLikeTheirSource) {
+    fs::path dir = test_folder();
+    ASSERT_EQ(load_source(fs::path(QUV_SOURCE_DIR) / "examples/demo.adv"), 0);
+    ASSERT_EQ(decompile_into(dir / "demo.adv"), 0);
+    std::string source = read_text(dir / "demo.adv");
+    for (const char* line : {"if verb light noun lamp owned 2\n", "  while lt rings 3\n  do add rings 1 message 15\n",
+                             "{+\n", "  if not eq answer 2\n", "then message 23 continue\n", "[Intro]\n#1,entrance.png\n"})
+        EXPECT_NE(source.find(line), std::string::npos) << line << "\n" << source;
+}
+
+TEST(Decompile, TheOptionKeepsAnExistingSourceUnlessForced) {
+    fs::path dir = test_folder();
+    write_text(dir / "game.adv", OLD_RULES);
+    ASSERT_EQ(run_quv(dir, "--compile game").status, 0);
+    run_result kept = run_quv(dir, "--decompile game");
+    EXPECT_EQ(kept.status, 1);
+    EXPECT_NE(kept.err.find("File game.adv exists (--force replaces it)!"), std::string::npos) << kept.err;
+    EXPECT_EQ(read_text(dir / "game.adv"), OLD_RULES);
+
+    run_result forced = run_quv(dir, "game.quv --DECOMPILE --force");
+    EXPECT_EQ(forced.status, 0) << forced.err;
+    EXPECT_NE(forced.err.find("Decompiled game.quv into game.adv"), std::string::npos) << forced.err;
+    EXPECT_NE(read_text(dir / "game.adv").find("[Actions]\nif verb wave\nif verb shake\nthen message 1\nif verb knock\n{\n  if verb wave"), std::string::npos);
+
+    fs::remove(dir / "game.adv");
+    EXPECT_EQ(run_quv(dir, "--decompile game").status, 0);
+    EXPECT_TRUE(fs::exists(dir / "game.adv"));
+
+    run_result missing = run_quv(dir, "--decompile other");
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("File other.quv not found!"), std::string::npos) << missing.err;
+    EXPECT_FALSE(fs::exists(dir / "other.adv"));
+    for (const auto& entry : fs::directory_iterator(dir))
+        EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path();
+}
+
+}  // namespace
