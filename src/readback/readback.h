@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../compiler/compiler.h"
 #include "../database/database.h"
 
 // ---------------------------------------------------------------- decompiler
@@ -30,7 +31,26 @@ int decompile_to_file(const char* source_name, const char* origin, bool overwrit
 // first line is `first_width` characters narrower.
 std::vector<std::string> text_lines(const char* text, int first_width);
 
-// One rule record written as a source line (without indentation). Sets
-// *exact to whether compiling the line gives the record back. Uses the
-// events table as scratch space: the caller has moved the tables aside.
-std::string rule_line(const statement_record& record, char previous_kind, bool* exact);
+// ------------------------------------------------------------- rule printer
+//
+// The rule tables of the loaded game as source lines, for the decompiler and
+// for anything else that shows rules to an author. Each line is written in
+// the most readable form that compiles back to the very same record: names
+// for variables, verbs and nouns, arguments left out where the compiler
+// fills them in. Both functions leave the database as they found it.
+
+// One record of a rule table as its source line.
+struct rule_source_line {
+    std::string text;  // the line without indentation ("if verb get noun lamp")
+    int depth = 0;     // blocks open around it: indent by two blanks each
+    bool exact = false;  // false: no line compiles to this record; `text`
+                         // is the nearest reading (empty when there is none)
+};
+
+// Every record of db.events (EVENTS_TABLE) or db.actions (ACTIONS_TABLE), in
+// table order: element i is record i.
+std::vector<rule_source_line> rule_source(int table);
+
+// One record on its own; `chain_head` is the kind of the if or while line
+// whose chain it belongs to (a while's action lines read "do"), 0 for none.
+rule_source_line rule_source_of(const statement_record& record, char chain_head);

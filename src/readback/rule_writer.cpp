@@ -140,24 +140,63 @@ const char* lead_word(char kind, char chain_head) {
 
 }  // namespace
 
-std::string rule_line(const statement_record& record, char chain_head, bool* exact) {
+namespace {
+
+// The line of one record; compiling it back for comparison uses the events
+// table, which the caller has emptied.
+rule_source_line line_of(const statement_record& record, char chain_head) {
+    rule_source_line out;
     const char* lead = lead_word(record.line_kind, chain_head);
-    if (!lead) {
-        *exact = false;
-        return "";
-    }
-    std::string line;
+    if (!lead) return out;
     if (is_block_kind(record.line_kind)) {
-        line = lead;
-        *exact = compiles_back(line, record);
-        return line;
+        out.text = lead;
+        out.exact = compiles_back(out.text, record);
+        return out;
     }
     for (line_form form : {READABLE, EXPLICIT, NUMERIC}) {
-        if (line_in_form(record, lead, form, &line) && compiles_back(line, record)) {
-            *exact = true;
-            return line;
+        if (line_in_form(record, lead, form, &out.text) && compiles_back(out.text, record)) {
+            out.exact = true;
+            return out;
         }
     }
-    *exact = false;
-    return line_in_form(record, lead, EXPLICIT, &line) ? line : std::string(lead);
+    if (!line_in_form(record, lead, EXPLICIT, &out.text)) out.text = lead;
+    return out;
+}
+
+// Runs `print` with both rule tables moved aside (the compiler appends to
+// them), and puts them back after.
+template <typename Print>
+auto with_tables_aside(Print print) {
+    std::vector<statement_record> events = std::move(db.events);
+    std::vector<statement_record> actions = std::move(db.actions);
+    db.events.clear();
+    db.actions.clear();
+    auto result = print(events, actions);
+    db.events = std::move(events);
+    db.actions = std::move(actions);
+    return result;
+}
+
+}  // namespace
+
+rule_source_line rule_source_of(const statement_record& record, char chain_head) {
+    return with_tables_aside([&](const auto&, const auto&) { return line_of(record, chain_head); });
+}
+
+std::vector<rule_source_line> rule_source(int table) {
+    return with_tables_aside([&](const auto& events, const auto& actions) {
+        const std::vector<statement_record>& records = table == EVENTS_TABLE ? events : actions;
+        std::vector<rule_source_line> lines;
+        int depth = 0;
+        char chain_head = 0;
+        for (const statement_record& record : records) {
+            if (record.line_kind == KIND_END && depth > 0) --depth;
+            if (record.line_kind == KIND_IF || record.line_kind == KIND_WHILE) chain_head = record.line_kind;
+            rule_source_line line = line_of(record, chain_head);
+            line.depth = depth;
+            lines.push_back(line);
+            if (is_opener_kind(record.line_kind)) ++depth;
+        }
+        return lines;
+    });
 }

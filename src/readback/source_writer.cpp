@@ -226,26 +226,21 @@ void write_variables(writer& w) {
     for (const std::string& line : lines) put_line(w, line);
 }
 
-// Rule lines, indented by block depth. The tables are moved aside while
-// each line is compiled back for comparison, and put back after.
-void write_rules(writer& w, const char* header, const std::vector<statement_record>& table) {
-    if (table.empty()) return;
+// Rule lines, indented by block depth; a record no line makes is marked by
+// a comment above its nearest reading.
+void write_rules(writer& w, const char* header, int table) {
+    std::vector<rule_source_line> lines = rule_source(table);
+    if (lines.empty()) return;
     std::fprintf(w.out, "\n%s\n", header);
-    int depth = 0;
-    char chain_head = 0;
-    for (size_t i = 0; i < table.size(); ++i) {
-        const statement_record& record = table[i];
-        if (record.line_kind == KIND_END && depth > 0) --depth;
-        if (record.line_kind == KIND_IF || record.line_kind == KIND_WHILE) chain_head = record.line_kind;
-        bool exact = false;
-        std::string line = rule_line(record, chain_head, &exact);
-        if (!exact) {
+    const std::vector<statement_record>& records = table == EVENTS_TABLE ? db.events : db.actions;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const rule_source_line& line = lines[i];
+        if (!line.exact) {
             ++w.inexact;
             std::fprintf(w.out, "| record %zu (kind %d) cannot be written exactly\n", i + 1,
-                         int(static_cast<unsigned char>(record.line_kind)));
+                         int(static_cast<unsigned char>(records[i].line_kind)));
         }
-        if (!line.empty()) put_line(w, std::string(size_t(2 * depth), ' ') + line);
-        if (is_opener_kind(record.line_kind)) ++depth;
+        if (!line.text.empty()) put_line(w, std::string(size_t(2 * line.depth), ' ') + line.text);
     }
 }
 
@@ -259,13 +254,7 @@ int write_source(FILE* out, const char* origin) {
     write_vocabulary(w, "[Verbs]", db.verbs);
     write_vocabulary(w, "[Nouns]", db.nouns);
     write_variables(w);
-    std::vector<statement_record> events = std::move(db.events);
-    std::vector<statement_record> actions = std::move(db.actions);
-    db.events.clear();
-    db.actions.clear();
-    write_rules(w, "[Events]", events);
-    write_rules(w, "[Actions]", actions);
-    db.events = std::move(events);
-    db.actions = std::move(actions);
+    write_rules(w, "[Events]", EVENTS_TABLE);
+    write_rules(w, "[Actions]", ACTIONS_TABLE);
     return w.inexact;
 }

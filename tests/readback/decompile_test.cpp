@@ -208,6 +208,28 @@ TEST(Decompile, RuleLinesReadLikeTheirSource) {
         EXPECT_NE(source.find(line), std::string::npos) << line << "\n" << source;
 }
 
+TEST(Decompile, TheRulePrinterGivesOneLinePerRecordAndLeavesTheTables) {
+    fs::path dir = test_folder();
+    write_text(dir / "game.adv",
+               "[Verbs]\n#20,wave\n[Vars]\nrings\n[Actions]\nif verb wave\n{\n  while lt rings 3\n"
+               "  do add rings 1\n}\nif verb wave\nthen message 1\n");
+    ASSERT_EQ(load_source(dir / "game.adv"), 0);
+    std::vector<statement_record> before = db.actions;
+    std::vector<rule_source_line> lines = rule_source(ACTIONS_TABLE);
+    ASSERT_EQ(lines.size(), before.size());
+    std::string shown;
+    for (const rule_source_line& line : lines) {
+        EXPECT_TRUE(line.exact) << line.text;
+        shown += std::string(size_t(2 * line.depth), ' ') + line.text + "\n";
+    }
+    EXPECT_EQ(shown, "if verb wave\n{\n  while lt rings 3\n  do add rings 1\n}\nif verb wave\nthen message 1\n");
+    EXPECT_TRUE(rule_source(EVENTS_TABLE).empty());
+    EXPECT_EQ(rule_source_of(before[2], KIND_WHILE).text, "while lt rings 3");
+    ASSERT_EQ(db.actions.size(), before.size());
+    EXPECT_EQ(std::memcmp(db.actions.data(), before.data(), before.size() * sizeof before[0]), 0);
+    EXPECT_TRUE(db.events.empty());
+}
+
 TEST(Decompile, TheOptionKeepsAnExistingSourceUnlessForced) {
     fs::path dir = test_folder();
     write_text(dir / "game.adv", OLD_RULES);
