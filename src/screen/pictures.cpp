@@ -12,7 +12,9 @@
 #include <cstring>
 #include <string>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include "../database/byte_order.h"
@@ -37,6 +39,16 @@ constexpr int INPUT_BUFFER_SIZE = 32768;
 constexpr int ROW_BUFFER_SIZE = 1 + PICTURE_WIDTH * 3;  // filter byte + 384 pixels of 3 bytes
 constexpr int PATH_LIMIT = 127;
 
+// No picture file needs more than this: the largest image data a 384x256
+// picture can have is under 300 KB even uncompressed. Reading stops here as
+// if the file ended, so a file that claims gigabytes (or is that big, sparse
+// and full of nothing) costs no more than a picture.
+constexpr long long FILE_BYTES_LIMIT = 16LL << 20;
+// Rows the compressed stream may give beyond the picture's 256 before the
+// reading stops: those rows are never drawn, and a stream that goes on far
+// past them is a decompression bomb, not a picture.
+constexpr int SPARE_ROWS_LIMIT = PICTURE_HEIGHT;
+
 constexpr unsigned char PNG_SIGNATURE[8] = {137, 80, 78, 71, 13, 10, 26, 10};
 
 // Results of reading one chunk.
@@ -58,6 +70,8 @@ struct picture_header {
 // at its end.
 struct picture_reader {
     FILE* file = nullptr;
+    long long position = 0;  // bytes of the file read or passed over
+    long long end = 0;       // where the reading treats the file as ending
     gfx_context* surface = nullptr;
     unsigned char* input = nullptr;  // INPUT_BUFFER_SIZE bytes
     int left = 0;
@@ -72,6 +86,7 @@ struct picture_reader {
     int row_length = 0;  // data bytes after the filter byte
     int bpp = 1;         // bytes the filters step back
     int rows = 0;        // rows decoded so far
+    int spare_rows = 0;  // rows inflated after the picture was complete
     int row_filled = 0;  // bytes of the current row inflated so far
     unsigned char current[ROW_BUFFER_SIZE] = {};
     unsigned char previous[ROW_BUFFER_SIZE] = {};
@@ -81,20 +96,33 @@ struct picture_reader {
     bool stream_ended = false;
 };
 
-// Reads exactly n bytes; a short read marks the reader past the end. Returns
-// the number of bytes actually read.
+// Reads exactly n bytes; a short read, or one reaching past where the file
+// is taken to end, marks the reader past the end. Returns the number of
+// bytes actually read.
 size_t read_bytes(picture_reader* r, unsigned char* out, size_t n) {
-    size_t got = std::fread(out, 1, n, r->file);
+    size_t allowed = n;
+    if ((long long)n > r->end - r->position) allowed = size_t(r->end - r->position);
+    size_t got = allowed ? std::fread(out, 1, allowed, r->file) : 0;
+    r->position += (long long)got;
     if (got < n) r->past_end = true;
     return got;
 }
 
-// Passes over n bytes of chunk data. Seeking beyond the end is not noticed
-// here; the CRC read that follows runs past the end instead.
+// Passes over n bytes of chunk data; passing the end of the file stops there.
 void skip_bytes(picture_reader* r, uint32_t n) {
     if (n == 0) return;
+    if ((long long)n > r->end - r->position) {
+        r->position = r->end;
+        r->past_end = true;
+        return;
+    }
     if (std::fseek(r->file, long(n), SEEK_CUR) != 0) r->past_end = true;
+    r->position += n;
 }
+
+// True when the reading was stopped by the bound on the file's size rather
+// than by its end.
+bool at_limit(const picture_reader* r) { return r->position >= FILE_BYTES_LIMIT; }
 
 // Chunk types are four letters compared without regard to the case of A-Z.
 bool type_is(const unsigned char* type, const char* name) {
@@ -164,7 +192,10 @@ void draw_row(picture_reader* r) {
 // A full current row: decoded, drawn and kept as the previous row, unless
 // the picture already has all its rows.
 void finish_row(picture_reader* r) {
-    if (r->rows >= PICTURE_HEIGHT) return;
+    if (r->rows >= PICTURE_HEIGHT) {
+        ++r->spare_rows;
+        return;
+    }
     unfilter_row(r);
     draw_row(r);
     std::memcpy(r->previous, r->current, size_t(r->row_length) + 1);
@@ -207,6 +238,11 @@ void inflate_block(picture_reader* r, unsigned char* data, size_t n) {
         if (row_full) {
             finish_row(r);
             r->row_filled = 0;
+            if (r->spare_rows > SPARE_ROWS_LIMIT) {
+                r->damaged = true;
+                problem = "more image data than a picture holds";
+                return;
+            }
         }
         if (status == Z_STREAM_END) {
             r->stream_ended = true;
@@ -246,22 +282,14 @@ void read_image_data(picture_reader* r, uint32_t length) {
 }
 
 // PLTE: length / 3 entries of red, green, blue; the first 256 fill the
-// picture colour table, the rest are read and dropped, and the one or two
-// bytes after the last whole entry are passed over before the CRC.
+// picture colour table. The entries after them, and the one or two bytes
+// after the last whole entry, are passed over before the CRC.
 void read_palette(picture_reader* r, uint32_t length) {
-    uint32_t entries = length / 3;
-    uint32_t done = 0;
-    constexpr uint32_t block_entries = INPUT_BUFFER_SIZE / 3;
-    while (done < entries && !r->past_end) {
-        uint32_t want = entries - done < block_entries ? entries - done : block_entries;
-        size_t got = read_bytes(r, r->input, size_t(want) * 3) / 3;
-        for (size_t k = 0; k < got; ++k, ++done) {
-            if (done < 256)
-                picture_colors[done] =
-                    gfx_alloc_color(r->input[3 * k], r->input[3 * k + 1], r->input[3 * k + 2]);
-        }
-    }
-    if (!r->past_end) skip_bytes(r, length % 3);
+    uint32_t entries = length / 3 < 256 ? length / 3 : 256;
+    size_t got = read_bytes(r, r->input, size_t(entries) * 3) / 3;
+    for (size_t k = 0; k < got; ++k)
+        picture_colors[k] = gfx_alloc_color(r->input[3 * k], r->input[3 * k + 1], r->input[3 * k + 2]);
+    if (!r->past_end) skip_bytes(r, length - entries * 3);
 }
 
 // SrMB: a 4-byte marker "quv?" (case counts) makes the following image
@@ -327,7 +355,7 @@ int read_chunk_body(picture_reader* r, uint32_t length, const unsigned char type
     unsigned char crc[4];
     if (!r->past_end) read_bytes(r, crc, 4);
     if (r->past_end) {
-        problem = "the file ends inside a chunk";
+        problem = at_limit(r) ? "the file goes on past what a picture needs" : "the file ends inside a chunk";
         return CHUNK_STOP;
     }
     if (r->scramble_state == -1) {
@@ -342,7 +370,7 @@ int read_chunk(picture_reader* r) {
     uint32_t length = 0;
     unsigned char type[4];
     if (!read_chunk_head(r, &length, type)) {
-        problem = "the file ends before IEND";
+        problem = at_limit(r) ? "the file goes on past what a picture needs" : "the file ends before IEND";
         return CHUNK_STOP;
     }
     return read_chunk_body(r, length, type);
@@ -378,18 +406,24 @@ void release(picture_reader* r) {
 // The checks up to and including the header; 0 when the image data may be
 // read, else the result load_picture gives.
 int open_picture(picture_reader* r, const char* path) {
-    r->file = std::fopen(path, "rb");
-    // A folder opens for reading here but holds no file to read: it counts
-    // as a file that cannot be opened, like a missing one.
+    // Opened without waiting (a FIFO would block until a writer came), and
+    // read only when it is a regular file: a FIFO, a device or a folder
+    // counts as a file that cannot be opened, like a missing one.
+    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     struct stat info;
-    if (r->file && fstat(fileno(r->file), &info) == 0 && S_ISDIR(info.st_mode)) {
-        std::fclose(r->file);
-        r->file = nullptr;
+    if (fd >= 0 && (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))) {
+        close(fd);
+        fd = -1;
+    }
+    if (fd >= 0) {
+        r->file = fdopen(fd, "rb");
+        if (!r->file) close(fd);
     }
     if (!r->file) {
         problem = "the file cannot be opened";
         return -1;
     }
+    r->end = info.st_size < FILE_BYTES_LIMIT ? info.st_size : FILE_BYTES_LIMIT;
     unsigned char signature[8];
     size_t got = read_bytes(r, signature, 8);
     if (got < 8 || std::memcmp(signature, PNG_SIGNATURE, 8) != 0) {

@@ -2,6 +2,7 @@
 // the early ends (refused marker, cut files, damaged data), the result codes,
 // and show_picture's rules for when it loads, blanks and frames.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -436,13 +437,72 @@ TEST_F(Pictures, ResultCodes) {
         EXPECT_EQ(picture_problem()[0] != 0, c.result != 0);
     }
 
-    EXPECT_EQ(load_picture("no such file.png", 0, 0), -1);
+    // Missing, a folder, a FIFO no one writes to (opening it must not wait
+    // for a writer) and a device: all files that cannot be opened.
     std::filesystem::create_directory("folder.png");
-    EXPECT_EQ(load_picture("folder.png", 0, 0), -1);
+    ASSERT_EQ(mkfifo("fifo.png", 0600), 0);
+    for (const char* name : {"no such file.png", "folder.png", "fifo.png", "/dev/zero"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(load_picture(name, 0, 0), -1);
+        EXPECT_STREQ(picture_problem(), "the file cannot be opened");
+    }
     EXPECT_EQ(screen_at(0, 0), UNTOUCHED);
     picture_display = 0;
     EXPECT_EQ(load(with_header(ihdr_chunk)), -1);
     EXPECT_EQ(screen_at(0, 0), UNTOUCHED);
+}
+
+TEST_F(Pictures, ChunksClaimingGigabytesStopAtABound) {
+    // Sparse files of 2 GB, nearly all of it a hole: a palette chunk that
+    // claims all of it, and a file whose hole reads as chunks of no length.
+    // Either way the reading stops after a bounded part of the file; the
+    // rows decoded before stay.
+    std::vector<bytes> pieces = pattern_pieces();
+    auto first_hundred_rows = [](int x, int y) { return y < 100 ? pattern(x, y) : 0; };
+    constexpr uint32_t huge = 0x7FFFFFF0;
+    for (bool claims_all : {true, false}) {
+        SCOPED_TRACE(claims_all);
+        png_file f;
+        f.header(8, 2).image({pieces[0]});
+        if (claims_all) {
+            put_be32(f.data, huge);
+            f.data.insert(f.data.end(), {'P', 'L', 'T', 'E'});
+        } else {
+            f.add("teXt", bytes(10, 'x'));
+        }
+        write_file("sparse.png", f.data);
+        ASSERT_EQ(truncate("sparse.png", off_t(huge) + 4096), 0);
+        gfx_clear_screen(UNTOUCHED);
+        ASSERT_EQ(load_picture("sparse.png", 0, 0), 0);
+        EXPECT_EQ(first_mismatch(first_hundred_rows), "");
+        EXPECT_STREQ(picture_problem(), "the file goes on past what a picture needs");
+    }
+
+    // A chunk that runs past the end of a small file: its data are read as
+    // far as they go.
+    png_file cut;
+    cut.header(8, 2).image({pieces[0]});
+    put_be32(cut.data, huge);
+    cut.data.insert(cut.data.end(), {'I', 'D', 'A', 'T'});
+    cut.data.insert(cut.data.end(), pieces[1].begin(), pieces[1].end());
+    gfx_clear_screen(UNTOUCHED);
+    ASSERT_EQ(load(cut.data), 0);
+    EXPECT_EQ(first_mismatch([](int x, int y) { return y < 200 ? pattern(x, y) : 0; }), "");
+    EXPECT_STREQ(picture_problem(), "the file ends inside a chunk");
+}
+
+TEST_F(Pictures, StreamsGoingOnFarPastTheLastRowStop) {
+    // Rows after the 256th are never drawn; a stream that keeps giving them
+    // (a small file can inflate to gigabytes) is cut off after another
+    // picture's worth, with the picture shown.
+    std::vector<bytes> rows = pattern_rows(256);
+    std::vector<bytes> more(1000, bytes(384 * 3, 0));
+    rows.insert(rows.end(), more.begin(), more.end());
+    png_file f;
+    f.header(8, 2).image(deflate_pieces(filter_rows(rows, {0}, 3))).end();
+    ASSERT_EQ(load(f.data), 0);
+    EXPECT_EQ(first_mismatch(pattern), "");
+    EXPECT_STREQ(picture_problem(), "more image data than a picture holds");
 }
 
 TEST_F(Pictures, LaterHeaderChunksChangeNothing) {
