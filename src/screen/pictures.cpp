@@ -45,8 +45,9 @@ constexpr int PATH_LIMIT = 127;
 // and full of nothing) costs no more than a picture.
 constexpr long long FILE_BYTES_LIMIT = 16LL << 20;
 // Rows the compressed stream may give beyond the picture's 256 before the
-// reading stops: those rows are never drawn, and a stream that goes on far
-// past them is a decompression bomb, not a picture.
+// rest of the image data is passed over uninflated: those rows are never
+// drawn, and a stream that goes on far past them is a decompression bomb,
+// not a picture. The chunks after it are still read.
 constexpr int SPARE_ROWS_LIMIT = PICTURE_HEIGHT;
 
 constexpr unsigned char PNG_SIGNATURE[8] = {137, 80, 78, 71, 13, 10, 26, 10};
@@ -82,6 +83,7 @@ struct picture_reader {
     int scramble_state = 0;    // 0 no marker seen, 1 scrambled, -1 marker rejected
     bool past_end = false;     // some read ran past the end of the file
     bool damaged = false;      // the compressed stream cannot go on
+    bool image_done = false;   // the rest of the image data is passed over
 
     int row_length = 0;  // data bytes after the filter byte
     int bpp = 1;         // bytes the filters step back
@@ -239,7 +241,7 @@ void inflate_block(picture_reader* r, unsigned char* data, size_t n) {
             finish_row(r);
             r->row_filled = 0;
             if (r->spare_rows > SPARE_ROWS_LIMIT) {
-                r->damaged = true;
+                r->image_done = true;
                 problem = "more image data than a picture holds";
                 return;
             }
@@ -265,9 +267,13 @@ void inflate_block(picture_reader* r, unsigned char* data, size_t n) {
 // One IDAT chunk of `length` bytes: read in blocks, unscrambled when a marker
 // was accepted (the key position restarts with every chunk), inflated.
 void read_image_data(picture_reader* r, uint32_t length) {
+    if (r->image_done) {
+        skip_bytes(r, length);
+        return;
+    }
     uint32_t remaining = length;
     int key_position = 0;
-    while (remaining > 0 && !r->past_end && !r->damaged) {
+    while (remaining > 0 && !r->past_end && !r->damaged && !r->image_done) {
         size_t want = remaining < uint32_t(INPUT_BUFFER_SIZE) ? remaining : INPUT_BUFFER_SIZE;
         size_t got = read_bytes(r, r->input, want);
         if (r->scramble_state == 1) {
@@ -279,6 +285,7 @@ void read_image_data(picture_reader* r, uint32_t length) {
         inflate_block(r, r->input, got);
         remaining -= uint32_t(want);
     }
+    if (r->image_done) skip_bytes(r, remaining);
 }
 
 // PLTE: length / 3 entries of red, green, blue; the first 256 fill the

@@ -491,18 +491,25 @@ TEST_F(Pictures, ChunksClaimingGigabytesStopAtABound) {
     EXPECT_STREQ(picture_problem(), "the file ends inside a chunk");
 }
 
-TEST_F(Pictures, StreamsGoingOnFarPastTheLastRowStop) {
+TEST_F(Pictures, StreamsGoingOnFarPastTheLastRowAreNotInflatedFurther) {
     // Rows after the 256th are never drawn; a stream that keeps giving them
-    // (a small file can inflate to gigabytes) is cut off after another
-    // picture's worth, with the picture shown.
+    // (a small file can inflate to gigabytes) is passed over after another
+    // picture's worth, with the picture shown and the chunks after it read:
+    // here a palette that a later picture without one shows.
     std::vector<bytes> rows = pattern_rows(256);
     std::vector<bytes> more(1000, bytes(384 * 3, 0));
     rows.insert(rows.end(), more.begin(), more.end());
     png_file f;
-    f.header(8, 2).image(deflate_pieces(filter_rows(rows, {0}, 3))).end();
+    f.header(8, 2).image(split_into(join(deflate_pieces(filter_rows(rows, {0}, 3))), 5));
+    f.add("PLTE", bytes{9, 8, 7}).end();
     ASSERT_EQ(load(f.data), 0);
     EXPECT_EQ(first_mismatch(pattern), "");
     EXPECT_STREQ(picture_problem(), "more image data than a picture holds");
+
+    png_file later;
+    later.header(8, 3).image(deflate_pieces(bytes(256 * 385, 0))).end();
+    ASSERT_EQ(load(later.data), 0);
+    EXPECT_EQ(first_mismatch([](int, int) { return rgb(9, 8, 7); }), "");
 }
 
 TEST_F(Pictures, LaterHeaderChunksChangeNothing) {
@@ -610,6 +617,18 @@ TEST_F(ShowPicture, PathJoinsImagePathAndIsCutTo127) {
     write_plain("b.png", 7, 8, 9);
     EXPECT_EQ(show_picture(stored("b.png")), 0);
     EXPECT_EQ(screen_at(5, 5), rgb(7, 8, 9));
+}
+
+TEST_F(ShowPicture, FilesThatCannotBeReadBlankAndFrame) {
+    std::filesystem::create_directory("folder.png");
+    ASSERT_EQ(mkfifo("fifo.png", 0600), 0);
+    for (const char* name : {"folder.png", "fifo.png", "/dev/zero"}) {
+        SCOPED_TRACE(name);
+        write_plain("a.png", 200, 10, 10);
+        ASSERT_EQ(show_picture(stored("a.png")), 0);
+        EXPECT_EQ(show_picture(stored(name)), -1);
+        EXPECT_TRUE(blank_and_framed());
+    }
 }
 
 TEST_F(ShowPicture, MissingFileBlanksOnceAndIsNotRetried) {
