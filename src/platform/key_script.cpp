@@ -2,8 +2,8 @@
 //
 // Every byte is a key with that code, except that a line feed is Enter, a
 // carriage return is dropped, "{{" is a "{" and {NAME} names a key (case
-// ignored): Enter, Esc, Backspace, Up, Down, F12, PrtSc, Undo (Ctrl+Z), or a
-// decimal code.
+// ignored): Enter, Esc, Backspace, Up, Down, F12, PrtSc, Undo (Ctrl+Z), PgUp,
+// PgDn, or a decimal code.
 // The whole script is read and checked before play starts, so a typing error
 // in it stops the run before anything happens.
 #include <cerrno>
@@ -25,7 +25,7 @@ static const struct {
 } key_names[] = {
     {"enter", KEY_ENTER}, {"esc", KEY_ESCAPE}, {"backspace", KEY_BACKSPACE},
     {"up", KEY_UP},       {"down", KEY_DOWN},  {"f12", KEY_F12},
-    {"prtsc", KEY_CTRL_PRTSC}, {"undo", KEY_CTRL_Z},
+    {"prtsc", KEY_CTRL_PRTSC}, {"pgup", KEY_PAGE_UP},  {"pgdn", KEY_PAGE_DOWN}, {"undo", KEY_CTRL_Z},
 };
 
 // The code a {NAME} stands for, or -1. Decimal codes must fit the 16 bits of a

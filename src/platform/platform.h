@@ -97,6 +97,11 @@ constexpr int KEY_UP = KEY_EXTENDED + 0x48;          // 328
 constexpr int KEY_DOWN = KEY_EXTENDED + 0x50;        // 336
 constexpr int KEY_CTRL_PRTSC = KEY_EXTENDED + 0x72;  // 370
 constexpr int KEY_F12 = KEY_EXTENDED + 0x86;         // 390
+constexpr int KEY_PAGE_UP = KEY_EXTENDED + 0x49;     // 329
+constexpr int KEY_PAGE_DOWN = KEY_EXTENDED + 0x51;   // 337
+// The mouse wheel, one code a notch; no PC key has these.
+constexpr int KEY_WHEEL_UP = KEY_EXTENDED + 0xF0;    // 496
+constexpr int KEY_WHEEL_DOWN = KEY_EXTENDED + 0xF1;  // 497
 
 // Waits for the next key and returns its code. Keys come from the queue first,
 // then (headless) from the key script, (terminal) from standard input or

@@ -42,7 +42,7 @@ int read_command(char* buffer, int limit) {
     key_expect_line(1);
     for (;;) {
         int width = draw_command_line(prompt, text, true);
-        int key = key_read();
+        int key = read_key_paging();
         if (key == KEY_ENTER) break;
         if (key == KEY_CTRL_Z) {
             transcript_editing(0);

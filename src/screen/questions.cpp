@@ -34,7 +34,7 @@ int ask_yes_no(const char* question) {
     }
     int width = write_question(question);
     for (;;) {
-        int key = key_read();
+        int key = read_key_paging();
         if (key < 0 || key > 255) continue;
         int answer = -1;
         if (lower(key) == yes)
@@ -64,7 +64,7 @@ int ask_number(const char* question, int count) {
     }
     int width = write_question(question);
     for (;;) {
-        int key = key_read();
+        int key = read_key_paging();
         if (key == KEY_ESCAPE && escape_allowed) return 0;
         if (key >= '1' && key <= '0' + count) {
             echo_key(key, width);

@@ -198,6 +198,29 @@ const char* picture_problem();
 // 24 bits). Returns 0, or -1 when it could not be written; shows nothing.
 int save_screenshot();
 
+// ---------------------------------------------------------------- scrollback
+
+// How many lines that scrolled out of the conversation region are kept.
+constexpr int SCROLLBACK_LINES = 2000;
+
+// What the text output tells the scrollback, as it tells the transcript; each
+// does nothing for a region other than the conversation. `top` is the line's
+// top in pixels below the text rectangle's top.
+void scrollback_scroll(int region);
+void scrollback_clear(int region);
+void scrollback_line(int region, int top, const char* line, int length, int flags, int indent);
+// Shows the conversation `lines` further back (below 0: forward), never past
+// the oldest kept line; back at 0 it is the live view again. Returns 1 while
+// kept lines are shown.
+int scrollback_move(int lines);
+// Puts the live view back, pixel for pixel as it was; nothing when not paging.
+void scrollback_leave();
+// How many lines are kept.
+int scrollback_lines();
+// Reads a key like key_read, paging meanwhile on Page Up, Page Down and the
+// mouse wheel; any other key puts the live view back first and is returned.
+int read_key_paging();
+
 // ---------------------------------------------------------------- transcript
 
 // Writes what the player reads to FILE ("-" = standard output), closing any

@@ -28,6 +28,7 @@ int draw_text_line(const char* line, int length, int x1, int y1, int x2, int y2,
     if (flags & DRAW_SCROLL) {
         gfx_blit(nullptr, x1, y1, nullptr, x1, y1 + LINE_HEIGHT, x2, y2);
         transcript_scroll(region);
+        scrollback_scroll(region);
     }
     int y;
     if (flags & DRAW_BOTTOM_LINE) {
@@ -42,6 +43,7 @@ int draw_text_line(const char* line, int length, int x1, int y1, int x2, int y2,
         gfx_fill_box(x1 + indent, y, x2, y + LINE_HEIGHT, style->background);
     gfx_draw_string(line, length, x1 + indent, y, style);
     transcript_line(region, line, length, flags, indent);
+    scrollback_line(region, y - y1, line, length, flags, indent);
     return indent + text_width(style, line, length);
 }
 
@@ -90,6 +92,7 @@ int wrap_text(const char* text, int x1, int y1, int x2, int y2, const text_style
         gfx_fill_box(x1, y1, x2, y2, style->background);
         line_offset = 0;
         transcript_clear(region_at(x1, y1, x2, y2));
+        scrollback_clear(region_at(x1, y1, x2, y2));
     }
     if (!text) return 0;
 

@@ -309,6 +309,14 @@ static void text_input(const char* utf8, void (*text)(uint32_t)) {
     }
 }
 
+// The wheel gives one code a notch, up or down (a natural scroll direction
+// turned back first); there is no PC key for it.
+static void wheel(const SDL_MouseWheelEvent& w, void (*key)(int)) {
+    int notches = w.direction == SDL_MOUSEWHEEL_FLIPPED ? -w.y : w.y;
+    for (int i = 0; i < notches && i < 10; ++i) key(256 + 0xF0);
+    for (int i = 0; i > notches && i > -10; --i) key(256 + 0xF1);
+}
+
 static int handle(const SDL_Event& e, void (*key)(int), void (*text)(uint32_t)) {
     switch (e.type) {
     case SDL_WINDOWEVENT:
@@ -330,6 +338,7 @@ static int handle(const SDL_Event& e, void (*key)(int), void (*text)(uint32_t)) 
         draw();
         break;
     case SDL_KEYDOWN: key_down(e.key.keysym, key); break;
+    case SDL_MOUSEWHEEL: wheel(e.wheel, key); break;
     case SDL_TEXTINPUT:
         if (skip_text) skip_text = false;
         else text_input(e.text.text, text);

@@ -1,0 +1,160 @@
+// Scrollback: the conversation lines that scrolled out of the region are
+// kept, and Page Up, Page Down and the mouse wheel page back through them,
+// drawn in the region itself. Normal play never sees it: the region's pixels
+// are put aside while paging and put back, unchanged, before any other key
+// acts.
+//
+// The region's rows are mirrored as text, fed by the line drawing like the
+// transcript, so a row that scrolls off the top is known by its characters.
+#include <deque>
+#include <string>
+
+#include "screen.h"
+
+namespace {
+
+constexpr int LINE_HEIGHT = 16;
+constexpr int CELL_WIDTH = 8;
+constexpr int ROW_MAX = 256;   // more cells than a row of the region holds
+constexpr int PAGE_LINES = 16;  // a page keeps one line of the last in view
+constexpr int WHEEL_LINES = 3;
+
+struct row {
+    std::string text;
+    bool drawn = false;  // drawn on since the region was last cleared
+};
+
+struct scrollback_state {
+    std::deque<std::string> kept;  // oldest first, at most SCROLLBACK_LINES
+    std::vector<row> rows;         // the region's rows, top first
+    int back = 0;                  // lines paged back; 0 = the live view
+    gfx_context* live = nullptr;   // the region's pixels while paging
+};
+
+scrollback_state state;
+
+const text_rect& conversation() { return *region_text_rect(REGION_CONVERSATION); }
+
+int row_count() { return (conversation().y2 - conversation().y1) / LINE_HEIGHT + 1; }
+
+std::vector<row>& rows() {
+    if (state.rows.empty()) state.rows.resize(size_t(row_count()));
+    return state.rows;
+}
+
+void keep(const std::string& line) {
+    state.kept.push_back(line);
+    while (state.kept.size() > size_t(SCROLLBACK_LINES)) state.kept.pop_front();
+}
+
+// The line `index` of everything there is to see: the kept lines, then the
+// region's rows.
+const std::string& line_at(size_t index) {
+    if (index < state.kept.size()) return state.kept[index];
+    return rows()[index - state.kept.size()].text;
+}
+
+// Draws the rows `state.back` lines above the live view into the region,
+// through a surface of the region's size so that nothing lands outside it.
+void draw_view() {
+    const text_rect& r = conversation();
+    int width = r.x2 - r.x1 + 1, height = r.y2 - r.y1 + 1;
+    gfx_context* view = gfx_create_context(width, height);
+    if (!view) return;
+    gfx_set_context(view);
+    gfx_clear_context(screen_text_style.background);
+    size_t first = state.kept.size() - size_t(state.back);
+    for (int i = 0; i < row_count(); ++i) {
+        const std::string& line = line_at(first + size_t(i));
+        gfx_draw_string(line.data(), int(line.size()), 0, LINE_HEIGHT * i, &screen_text_style);
+    }
+    gfx_set_context(nullptr);
+    gfx_blit(nullptr, r.x1, r.y1, view, 0, 0, width - 1, height - 1);
+    gfx_destroy_context(view);
+}
+
+bool is_paging_key(int key) {
+    return key == KEY_PAGE_UP || key == KEY_PAGE_DOWN || key == KEY_WHEEL_UP || key == KEY_WHEEL_DOWN;
+}
+
+}  // namespace
+
+void scrollback_scroll(int region) {
+    if (region != REGION_CONVERSATION) return;
+    std::vector<row>& r = rows();
+    if (r.front().drawn) keep(r.front().text);
+    r.erase(r.begin());
+    r.push_back(r.back());  // the bottom row keeps its pixels until drawn over
+}
+
+// A cleared region loses nothing: the rows drawn on go to the kept lines.
+void scrollback_clear(int region) {
+    if (region != REGION_CONVERSATION) return;
+    for (row& r : rows()) {
+        if (r.drawn) keep(r.text);
+        r = row{};
+    }
+}
+
+void scrollback_line(int region, int top, const char* line, int length, int flags, int indent) {
+    if (region != REGION_CONVERSATION || top < 0) return;
+    size_t index = size_t(top / LINE_HEIGHT);
+    if (index >= rows().size()) return;
+    row& r = rows()[index];
+    int column = indent > 0 ? indent / CELL_WIDTH : 0;
+    if (column > ROW_MAX) column = ROW_MAX;
+    if (int(r.text.size()) < column) r.text.resize(size_t(column), ' ');
+    if (flags & DRAW_CLEAR_LINE) r.text.resize(size_t(column));
+    for (int i = 0; i < length && column + i < ROW_MAX; ++i) {
+        size_t at = size_t(column + i);
+        if (at < r.text.size()) r.text[at] = line[i];
+        else r.text.push_back(line[i]);
+    }
+    r.drawn = true;
+}
+
+int scrollback_move(int lines) {
+    int back = state.back + lines;
+    int most = int(state.kept.size());
+    if (back > most) back = most;
+    if (back < 0) back = 0;
+    if (back == state.back) return state.back > 0;
+    if (back == 0) {
+        scrollback_leave();
+        return 0;
+    }
+    if (!state.live) {
+        const text_rect& r = conversation();
+        state.live = gfx_create_context(r.x2 - r.x1 + 1, r.y2 - r.y1 + 1);
+        if (!state.live) return 0;  // no room to put the live view aside: no paging
+        gfx_blit(state.live, 0, 0, nullptr, r.x1, r.y1, r.x2, r.y2);
+    }
+    state.back = back;
+    draw_view();
+    return 1;
+}
+
+void scrollback_leave() {
+    if (!state.live) return;
+    const text_rect& r = conversation();
+    gfx_blit(nullptr, r.x1, r.y1, state.live, 0, 0, r.x2 - r.x1, r.y2 - r.y1);
+    gfx_destroy_context(state.live);
+    state.live = nullptr;
+    state.back = 0;
+}
+
+int scrollback_lines() { return int(state.kept.size()); }
+
+int read_key_paging() {
+    for (;;) {
+        int key = key_read();
+        if (!is_paging_key(key)) {
+            scrollback_leave();
+            return key;
+        }
+        if (key == KEY_PAGE_UP) scrollback_move(PAGE_LINES);
+        else if (key == KEY_PAGE_DOWN) scrollback_move(-PAGE_LINES);
+        else if (key == KEY_WHEEL_UP) scrollback_move(WHEEL_LINES);
+        else scrollback_move(-WHEEL_LINES);
+    }
+}
