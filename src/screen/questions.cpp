@@ -76,9 +76,10 @@ int ask_number(const char* question, int count) {
 // Above 0: until the time is up or a key comes (the key is taken). Below 0:
 // the whole time, keys stay queued. 0: until a key comes. The clock is looked
 // at before the keyboard, so a key waiting when the time is up stays queued.
+// A wait with no end lets the player page back meanwhile.
 // Returns the key that ended the wait, or the milliseconds waited.
 int pause_wait(int duration) {
-    if (duration == 0) return key_read();
+    if (duration == 0) return read_key_paging();
     uint32_t start = clock_ms();
     int64_t wait = duration > 0 ? int64_t(duration) : -int64_t(duration);
     for (;;) {

@@ -1,13 +1,15 @@
 // Scrollback: the conversation lines that scrolled out of the region are
 // kept, and Page Up, Page Down and the mouse wheel page back through them,
-// drawn in the region itself. Normal play never sees it: the region's pixels
-// are put aside while paging and put back, unchanged, before any other key
-// acts.
+// drawn in the region itself, with a note on its bottom row of where the view
+// is. Normal play never sees it: the region's pixels are put aside while
+// paging and put back, unchanged, before any other key acts.
 //
 // The region's rows are mirrored as text, fed by the line drawing like the
 // transcript, so a row that scrolls off the top is known by its characters.
 #include <deque>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "screen.h"
 
@@ -16,7 +18,7 @@ namespace {
 constexpr int LINE_HEIGHT = 16;
 constexpr int CELL_WIDTH = 8;
 constexpr int ROW_MAX = 256;   // more cells than a row of the region holds
-constexpr int PAGE_LINES = 16;  // a page keeps one line of the last in view
+constexpr int PAGE_LINES = 15;  // a page keeps one line of the last in view
 constexpr int WHEEL_LINES = 3;
 
 struct row {
@@ -35,7 +37,9 @@ scrollback_state state;
 
 const text_rect& conversation() { return *region_text_rect(REGION_CONVERSATION); }
 
-int row_count() { return (conversation().y2 - conversation().y1) / LINE_HEIGHT + 1; }
+// Whole lines only: the bottom line's top is the rectangle's bottom less one
+// line, so the rows are the lines that fit.
+int row_count() { return (conversation().y2 - conversation().y1 + 1) / LINE_HEIGHT; }
 
 std::vector<row>& rows() {
     if (state.rows.empty()) state.rows.resize(size_t(row_count()));
@@ -47,14 +51,31 @@ void keep(const std::string& line) {
     while (state.kept.size() > size_t(SCROLLBACK_LINES)) state.kept.pop_front();
 }
 
-// The line `index` of everything there is to see: the kept lines, then the
+// Everything there is to see, oldest first: the kept lines, then the
 // region's rows.
+size_t line_total() { return state.kept.size() + rows().size(); }
+
 const std::string& line_at(size_t index) {
     if (index < state.kept.size()) return state.kept[index];
     return rows()[index - state.kept.size()].text;
 }
 
-// Draws the rows `state.back` lines above the live view into the region,
+// While paging, the bottom row says where the view is and how to leave it, so
+// the older lines are never taken for the live ones.
+size_t lines_shown() { return rows().size() - 1; }
+
+// The first line shown `state.back` lines back. Counted from the view just
+// above the live one's bottom row, the furthest back is the number of kept
+// lines, with the oldest at the top.
+size_t first_shown() { return line_total() - size_t(state.back) - lines_shown() - 1; }
+
+std::string marker(size_t first) {
+    return " Lines " + std::to_string(first + 1) + "-" + std::to_string(first + lines_shown()) +
+           " of " + std::to_string(line_total()) +
+           ": Page Up, Page Down or the wheel to page, any other key to go back ";
+}
+
+// Draws the lines `state.back` lines above the live view into the region,
 // through a surface of the region's size so that nothing lands outside it.
 void draw_view() {
     const text_rect& r = conversation();
@@ -63,11 +84,17 @@ void draw_view() {
     if (!view) return;
     gfx_set_context(view);
     gfx_clear_context(screen_text_style.background);
-    size_t first = state.kept.size() - size_t(state.back);
-    for (int i = 0; i < row_count(); ++i) {
-        const std::string& line = line_at(first + size_t(i));
-        gfx_draw_string(line.data(), int(line.size()), 0, LINE_HEIGHT * i, &screen_text_style);
+    size_t first = first_shown();
+    for (size_t i = 0; i < lines_shown(); ++i) {
+        const std::string& line = line_at(first + i);
+        gfx_draw_string(line.data(), int(line.size()), 0, LINE_HEIGHT * int(i), &screen_text_style);
     }
+    text_style inverse = screen_text_style;
+    std::swap(inverse.foreground, inverse.background);
+    std::string note = marker(first);
+    int top = LINE_HEIGHT * int(lines_shown());
+    gfx_fill_box(0, top, width - 1, top + LINE_HEIGHT - 1, inverse.background);
+    gfx_draw_string(note.data(), int(note.size()), 0, top, &inverse);
     gfx_set_context(nullptr);
     gfx_blit(nullptr, r.x1, r.y1, view, 0, 0, width - 1, height - 1);
     gfx_destroy_context(view);

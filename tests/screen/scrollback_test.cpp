@@ -1,6 +1,8 @@
 // Scrollback: the lines that scrolled out of the conversation region, paged
-// back in the region itself, and the live view put back pixel for pixel.
+// back in the region itself with a note of where the view is on its bottom
+// row, and the live view put back pixel for pixel.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "screen/text_screen.h"
@@ -18,6 +20,27 @@ struct Scrollback : TextScreen {
         std::vector<std::string> rows;
         for (int i = 0; i < ROWS; ++i) rows.push_back(text_at(r.x1, r.y1 + 16 * i));
         return rows;
+    }
+
+    // While paging: the rows above the bottom one ...
+    static std::vector<std::string> older_rows() {
+        std::vector<std::string> rows = rows_shown();
+        rows.pop_back();
+        return rows;
+    }
+
+    // ... which says, in inverse colours, where the view is.
+    static std::string bottom_note() {
+        const text_rect& r = *region_text_rect(REGION_CONVERSATION);
+        std::swap(screen_text_style.foreground, screen_text_style.background);
+        std::string note = text_at(r.x1, r.y1 + 16 * (ROWS - 1));
+        std::swap(screen_text_style.foreground, screen_text_style.background);
+        return note;
+    }
+
+    static std::string marker(int first, int last, int total) {
+        return " Lines " + std::to_string(first) + "-" + std::to_string(last) + " of " +
+               std::to_string(total) + ": Page Up, Page Down or the wheel to page, any other key to go back ";
     }
 
     static std::vector<std::string> lines(int first, int last) {
@@ -40,12 +63,14 @@ TEST_F(Scrollback, PagesBackAndForwardThroughTheKeptLines) {
     std::vector<gfx_color> live = screen();
     ASSERT_EQ(rows_shown(), lines(44, 60));
 
-    EXPECT_EQ(scrollback_move(16), 1);
-    EXPECT_EQ(rows_shown(), lines(28, 44));  // one line of the last view stays
-    scrollback_move(16);
-    EXPECT_EQ(rows_shown(), lines(12, 28));
+    EXPECT_EQ(scrollback_move(15), 1);
+    EXPECT_EQ(older_rows(), lines(29, 44));  // one line of the last view stays
+    EXPECT_EQ(bottom_note(), marker(29, 44, 60));
+    scrollback_move(15);
+    EXPECT_EQ(older_rows(), lines(14, 29));
     scrollback_move(-3);
-    EXPECT_EQ(rows_shown(), lines(15, 31));
+    EXPECT_EQ(older_rows(), lines(17, 32));
+    EXPECT_EQ(bottom_note(), marker(17, 32, 60));
     EXPECT_EQ(scrollback_move(-100), 0);  // forward past the end: the live view
     EXPECT_EQ(screen(), live);
 
@@ -60,7 +85,8 @@ TEST_F(Scrollback, KeepsTheLast2000Lines) {
     say_lines(1, 2100);  // the region holds 2084..2100
     EXPECT_EQ(scrollback_lines(), SCROLLBACK_LINES);
     EXPECT_EQ(scrollback_move(100000), 1);  // no further back than the oldest
-    EXPECT_EQ(rows_shown(), lines(84, 100));
+    EXPECT_EQ(older_rows(), lines(84, 99));
+    EXPECT_EQ(bottom_note(), marker(1, 16, 2017));
     scrollback_leave();
 }
 
@@ -70,10 +96,10 @@ TEST_F(Scrollback, ClearedLinesAreKept) {
     say_lines(1, 3);
     clear_conversation();
     say_lines(4, 5);
-    scrollback_move(3);
+    scrollback_move(100);
     std::vector<std::string> expected = lines(1, 3);
-    expected.resize(ROWS, "");
-    EXPECT_EQ(rows_shown(), expected);
+    expected.resize(ROWS - 1, "");
+    EXPECT_EQ(older_rows(), expected);
     scrollback_leave();
     EXPECT_EQ(rows_shown()[ROWS - 2], "line 4");
     EXPECT_EQ(rows_shown()[ROWS - 1], "line 5");
@@ -94,6 +120,16 @@ TEST_F(Scrollback, TheCommandLineKeepsWhatWasTyped) {
     EXPECT_EQ(rows_shown()[ROWS - 2], "line 30");
     std::string written = transcript();
     EXPECT_NE(written.find("line 30\n>look\n"), std::string::npos) << written;
+}
+
+// A pause that waits for a key pages too, and ends on the first other key
+// with the live view back.
+TEST_F(Scrollback, APauseForAKeyPagesMeanwhile) {
+    say_lines(1, 30);
+    std::vector<gfx_color> live = screen();
+    for (int key : {KEY_PAGE_UP, KEY_WHEEL_UP, KEY_WHEEL_DOWN, int('x')}) key_push(key);
+    EXPECT_EQ(pause_wait(0), 'x');
+    EXPECT_EQ(screen(), live);
 }
 
 }  // namespace
