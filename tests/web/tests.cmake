@@ -2,7 +2,7 @@
 # they run side by side). scripts/web.sh builds the player into QUV_WEB_DIR; a
 # missing player, browser or driver fails these tests.
 set(QUV_WEB_DIR ${CMAKE_BINARY_DIR}/web CACHE PATH "The web player's files, as scripts/web.sh builds them")
-foreach(case Walkthrough SavedGames Messages Keyboard ExportedFolder)
+foreach(case Walkthrough SavedGames Messages Keyboard GameFromDisk ExportedFolder)
   set(scratch ${CMAKE_CURRENT_BINARY_DIR}/web/${case})
   file(MAKE_DIRECTORY ${scratch})
   add_test(NAME web.${case}

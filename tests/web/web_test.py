@@ -218,14 +218,26 @@ class Page(unittest.TestCase):
             time.sleep(0.05)
         self.fail(name + " was not downloaded")
 
+    def leaving_asks(self):
+        """Whether the page asks before it is left. (WebDriver accepts that
+        question by itself, so the page's handler is asked directly.)"""
+        return self.browser.execute_script(
+            "const e = new Event('beforeunload', {cancelable: true}); window.dispatchEvent(e);"
+            "return e.defaultPrevented;")
+
     def reload_and_leave(self):
-        """Loads the page again, answering its leave warning."""
-        self.browser.execute_script("location.reload()")
-        time.sleep(0.2)
-        try:
-            self.browser.switch_to.alert.accept()
-        except NoAlertPresentException:
-            pass
+        """Loads the page again while a game runs, which asks first."""
+        self.assertTrue(self.leaving_asks(), "leaving the page while a game runs asks nothing")
+        self.browser.execute_script("window.quvOldPage = true; location.reload()")
+        deadline = time.time() + SETTLE_SECONDS
+        while self.browser.execute_script("return window.quvOldPage === true"):
+            self.assertLess(time.time(), deadline, "the page did not load again")
+            time.sleep(0.02)
+
+    def choose_files(self, input_id, paths):
+        """Chooses files in one of the page's hidden file inputs."""
+        self.browser.execute_script("document.getElementById(arguments[0]).hidden = false", input_id)
+        self.browser.find_element(By.ID, input_id).send_keys("\n".join(paths))
 
 
 def walkthrough_points():
@@ -269,7 +281,7 @@ class Walkthrough(Page):
         self.assertEqual(self.browser.execute_script("return quvPage.transcript()"), transcript)
         self.browser.find_element(By.ID, "get-transcript").click()
         self.assertEqual(self.downloaded("transcript.txt").decode("utf-8"), transcript)
-        self.assertFalse(self.state()["running"], "the leave warning is still on after the game ended")
+        self.assertFalse(self.leaving_asks(), "leaving the page still asks after the game ended")
 
 
 class SavedGames(Page):
@@ -297,6 +309,21 @@ class SavedGames(Page):
         link.click()
         saved = self.downloaded("demo.sv1")
         self.assertEqual(saved, open(os.path.join(reference, "demo.sv1"), "rb").read())
+
+        # Deleted from the browser, restoring fails; uploaded again, it works.
+        self.browser.find_element(By.CSS_SELECTOR, "#file-list button").click()
+        self.assertNotIn("demo.sv1", self.browser.execute_script("return Module.FS.readdir('.')"))
+        self.choose_files("upload-file", [os.path.join(self.downloads, "demo.sv1")])
+        deadline = time.time() + SETTLE_SECONDS
+        while "demo.sv1" not in self.browser.execute_script("return Module.FS.readdir('.')"):
+            self.assertLess(time.time(), deadline, "the uploaded saved game did not arrive")
+            time.sleep(0.05)
+        self.browser.find_element(By.CSS_SELECTOR, "#files button[value='close']").click()
+        self.settle(lambda s: s["waitingForKey"] and not s["syncing"])
+        self.reload_and_leave()
+        self.settle()
+        self.type("y1")
+        self.assert_screen(restored, "the game restored from the uploaded file")
 
 
 class Messages(Page):
@@ -365,6 +392,32 @@ class Keyboard(Page):
         self.assertAlmostEqual(canvas[3], 600 * scale, delta=0.1)
         self.assertAlmostEqual(canvas[0] - stage[0], (stage[2] - canvas[2]) / 2, delta=0.6)
         self.assertAlmostEqual(canvas[1] - stage[1], (stage[3] - canvas[3]) / 2, delta=0.6)
+
+
+class GameFromDisk(Page):
+    def test_a_game_file_from_the_players_disk_is_played(self):
+        game = demo_copy("disk-game")
+        subprocess.run([QUV, "--compile", "demo"], cwd=game, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=60, check=True)
+        os.rename(os.path.join(game, "demo.quv"), os.path.join(game, "owl.quv"))
+        site = fresh_folder("disk-site")  # the player alone: no game beside it
+        for entry in os.listdir(WEB):
+            shutil.copy(os.path.join(WEB, entry), site)
+        self.serve(site)
+        self.open("?game=nothing-here&seed=1")
+        self.settle(lambda s: s["boxOpen"])
+        self.browser.find_element(By.ID, "box-ok").click()
+        self.settle(lambda s: s["exited"])
+        self.choose_files("open-file", [os.path.join(game, "owl.quv")])
+        deadline = time.time() + SETTLE_SECONDS
+        while "game=owl" not in self.browser.current_url:
+            self.assertLess(time.time(), deadline, "the page did not start the opened game")
+            time.sleep(0.05)
+        state = self.settle()
+        self.assertTrue(state["opened"])
+        self.assertEqual(self.browser.title, "The Owl House")
+        self.type("nlook\n")
+        self.assertIn(">look", self.browser.execute_script("return quvPage.transcript()"))
 
 
 class ExportedFolder(Page):
