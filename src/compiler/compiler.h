@@ -29,6 +29,9 @@ constexpr int MAX_INCLUDE_DEPTH = 32;     // include files nested deeper are ref
 constexpr int MAX_INCLUDE_FILES = 4096;   // include files opened by one read of a source; more are refused
 constexpr int SOURCE_LINE_BUFFER = 512;   // the reader's line buffer
 constexpr int SOURCE_LINE_PIECE = 510;    // longest piece of a physical line handled as one line
+// Bytes one read of a source may take, its include files with it: far above
+// any game the tables can hold, and few enough lines for an int to count.
+constexpr long long MAX_SOURCE_BYTES = 64LL * 1024 * 1024;
 
 // ---------------------------------------------------------------- per-read state
 
@@ -48,6 +51,8 @@ struct source_read_state {
     int include_depth = 0;    // include files open right now
     int reads_active = 0;     // read_source calls under way (the outermost file and its includes)
     int includes_opened = 0;  // include files opened since the outermost read began
+    long long bytes_read = 0; // bytes read since the outermost read began, at most MAX_SOURCE_BYTES
+    bool over_bound = false;  // a file went past MAX_SOURCE_BYTES: the whole read has stopped
     const char* reading = nullptr;  // the name of the file being read, for include lines
     text_continuation show = {0, 0, false};
     text_continuation location = {-1, -1, false};

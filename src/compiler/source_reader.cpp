@@ -1,6 +1,8 @@
 // The source file reader: reads a source file line by line, decodes and cleans
 // each line, follows include lines, recognises section headers and hands every
 // other line to its section's parser, reporting what the parsers refuse.
+#include <sys/stat.h>
+
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -154,6 +156,34 @@ std::string include_file_name(const char* name, const char* including) {
     return is_regular_file(beside.c_str()) ? beside : "";
 }
 
+// What the source bound means, after "File NAME is not read" or "is read only
+// to line N".
+constexpr char SOURCE_BOUND_NOTE[] = "a game source with its include files may hold at most 64 MB";
+
+// Refuses, before reading a byte, an ordinary file that would take the read
+// past MAX_SOURCE_BYTES.
+bool fits_source_bound(FILE* file, const char* name) {
+    struct stat info = {};
+    if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) return true;  // counted as it is read
+    if (info.st_size <= MAX_SOURCE_BYTES - source_read.bytes_read) return true;
+    std::printf("File %s is not read: %s.\n", name, SOURCE_BOUND_NOTE);
+    source_read.over_bound = true;
+    return false;
+}
+
+// Reads the next piece of a line (at most SOURCE_LINE_PIECE bytes, up to and
+// including a line feed) and counts its bytes against MAX_SOURCE_BYTES;
+// false at the end of the file or once the bound is passed. The piece may
+// hold zero bytes, so its length is where fgets put its terminator: the last
+// zero in a buffer that held none before.
+bool read_piece(FILE* file, char* line) {
+    std::memset(line, '\n', SOURCE_LINE_PIECE + 1);
+    if (!std::fgets(line, SOURCE_LINE_PIECE + 1, file)) return false;
+    const void* end = memrchr(line, 0, SOURCE_LINE_PIECE + 1);
+    source_read.bytes_read += static_cast<const char*>(end) - line;
+    return source_read.bytes_read <= MAX_SOURCE_BYTES;
+}
+
 // A read with none under way and no include open is the outermost one.
 void start_outermost_read() {
     if (source_read.reads_active == 0 && source_read.include_depth == 0) reset_source_read();
@@ -170,6 +200,8 @@ void reset_source_read() { source_read = source_read_state(); }
 // file; the per-read state (source_read) starts afresh in the outermost read
 // only and carries on into the files it includes. A physical
 // line longer than SOURCE_LINE_PIECE arrives in pieces, each counted as a line.
+// A read that would pass MAX_SOURCE_BYTES ends there, with an error and a
+// line saying why: the file is not read, or read only to a line.
 int read_source(FILE* file, const char* name) {
     if (!file) return SOURCE_ERRORS;
     start_outermost_read();
@@ -182,8 +214,10 @@ int read_source(FILE* file, const char* name) {
     int line_number = 0;
     int result = SOURCE_CLEAN;
     char line[SOURCE_LINE_BUFFER];
+    if (!fits_source_bound(file, name)) result = SOURCE_ERRORS;
 
-    while (std::fgets(line, SOURCE_LINE_PIECE + 1, file)) {
+    // The bound keeps line_number far below INT_MAX: every line takes a byte.
+    while (!source_read.over_bound && read_piece(file, line)) {
         if (line_number == 0 && compare_nocase_n(line, DECODING_MARKER, DECODING_MARKER_LENGTH) == 0) {
             decoding = true;  // the marker line is neither counted nor parsed
             continue;
@@ -211,6 +245,11 @@ int read_source(FILE* file, const char* name) {
         report_diagnostic(line, code, line_number, name);
         result = merge_result(result, code);
     }
+    if (source_read.bytes_read > MAX_SOURCE_BYTES && !source_read.over_bound) {
+        std::printf("File %s is read only to line %d: %s.\n", name, line_number, SOURCE_BOUND_NOTE);
+        source_read.over_bound = true;
+        result = SOURCE_ERRORS;
+    }
     --source_read.reads_active;
     source_read.reading = including;
     std::fflush(stdout);
@@ -229,7 +268,7 @@ int include_source(const char* name) {
     if (s.include_depth >= MAX_INCLUDE_DEPTH || s.includes_opened >= MAX_INCLUDE_FILES) return ERROR_NO_INCLUDE;
     std::string found = include_file_name(name, s.reading);
     if (found.empty()) return ERROR_NO_INCLUDE;
-    FILE* file = std::fopen(found.c_str(), "r");
+    FILE* file = open_regular_stream(found.c_str());
     if (!file) return ERROR_NO_INCLUDE;
     ++s.includes_opened;
     ++s.include_depth;

@@ -1,12 +1,12 @@
 // The compiled game file: the whole database as one gzip stream. Every
 // integer is little-endian and every text is its pool offset, written and read
 // field by field so the format never depends on padding or byte order.
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <new>
 #include <string>
@@ -476,11 +476,13 @@ int write_compiled_game(const char* file_name) {
 // file (-2) leaves the database exactly as it was. Needs the pool allocated.
 int read_compiled_game(const char* file_name) {
     if (!db.pool) return -1;
-    // gzopen takes a folder too; it is no game file, so it counts as missing.
-    std::error_code ignored;
-    if (std::filesystem::is_directory(file_name, ignored)) return -1;
-    gzFile file = gzopen(file_name, "rb");
-    if (!file) return -1;
+    int fd = open_regular_file(file_name);
+    if (fd < 0) return -1;
+    gzFile file = gzdopen(fd, "rb");
+    if (!file) {
+        close(fd);
+        return -1;
+    }
     game_database staged;
     bytes pool;
     int version = 0;

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 using std::size_t;
 #include <vector>
@@ -245,6 +246,14 @@ int16_t recount_carried();
 // that is there) and renamed over it. 0 written; -1 with errno saying why, the
 // target as it was and no temporary file left behind.
 int write_whole_file(const char* target, const void* data, size_t size);
+
+// ---------------------------------------------------------------- reading files
+
+// Opens `name` for reading only when it is an ordinary file, without waiting
+// on a pipe that has no writer. A folder, a pipe or a device counts as a file
+// that cannot be opened: -1 (nullptr) with errno saying why.
+int open_regular_file(const char* name);
+FILE* open_regular_stream(const char* name);
 
 // ---------------------------------------------------------------- compiled game file
 

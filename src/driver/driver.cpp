@@ -58,10 +58,7 @@ std::string folder_of(const std::string& file) {
 int read_source_file(const std::string& source_name, bool* found) {
     *found = false;
     if (run_mode == RUN_COMPILED_ONLY) return 1;
-    // A folder opens for reading here but holds no source: it counts as missing.
-    std::error_code ignored;
-    if (std::filesystem::is_directory(source_name, ignored)) return 1;
-    FILE* file = std::fopen(source_name.c_str(), "r");
+    FILE* file = open_regular_stream(source_name.c_str());
     if (!file) return 1;
     *found = true;
     int result = read_source(file, source_name.c_str());

@@ -155,7 +155,7 @@ int save_game() {
 int restore_game() {
     int slot = ask_number(pool_text(db.system_messages[SYSMSG_RESTORE_SLOT]), SLOT_COUNT);
     if (slot == 0) return -1;
-    FILE* file = std::fopen(slot_file_name(slot).c_str(), "rb");
+    FILE* file = open_regular_stream(slot_file_name(slot).c_str());
     if (!file) {
         show_sysmsg(SYSMSG_FILE_PROBLEM);
         return -1;

@@ -1,5 +1,6 @@
 // The source reader: line handling, sections, diagnostics, decoding,
 // translation and includes, driven through files.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <random>
@@ -239,9 +240,45 @@ TEST_F(Reader, IncludeTreeIsBounded) {
 }
 
 TEST_F(Reader, OnlyOrdinaryFilesAreIncluded) {
-    read_outcome out = read_text(std::string("@") + QUV_SCRATCH + "\n@/dev/zero\n");
+    std::string fifo = scratch_path("include.fifo");
+    std::filesystem::remove(fifo);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);  // nobody writes to it: opening it must not wait
+    read_outcome out = read_text(std::string("@") + QUV_SCRATCH + "\n@/dev/zero\n@" + fifo + "\n");
     EXPECT_EQ(out.result, -1);
-    EXPECT_EQ(occurrences(out.output, "Error 3"), 2);
+    EXPECT_EQ(occurrences(out.output, "Error 3"), 3);
+}
+
+// A source and its include files may hold MAX_SOURCE_BYTES together. A file
+// known to be larger is not read at all; a stream that runs on (a pipe here)
+// is read up to the bound. Either way the read ends with an error and one
+// line saying why, so that no file can hold the reader for long or run its
+// line numbers past what they can count.
+TEST_F(Reader, ASourceLargerThanTheBoundIsRefused) {
+    const std::string bound = ": a game source with its include files may hold at most 64 MB.\n";
+    std::string huge = write_scratch("huge.adv", "");
+    std::filesystem::resize_file(huge, MAX_SOURCE_BYTES + 1);  // sparse: nothing is written
+    read_outcome out = read_path(huge, "huge.adv");
+    EXPECT_EQ(out.result, -1);
+    EXPECT_EQ(out.output, "File huge.adv is not read" + bound);
+
+    std::string half = write_scratch("half.adv", "");
+    std::filesystem::resize_file(half, MAX_SOURCE_BYTES / 2 + 1);
+    out = read_text("[Vars]\n@" + half + "\n@" + half + "\nnever_read\n");
+    EXPECT_EQ(out.result, -1);
+    EXPECT_EQ(out.output, "File " + half + " is not read" + bound + diagnostic("Error", 1, 3, "game.adv", "@" + half));
+    EXPECT_EQ(find_variable("never_read"), 0);
+
+    reset_source_read();
+    std::string command = "head -c " + std::to_string(MAX_SOURCE_BYTES + 1000) + " /dev/zero";
+    FILE* endless = popen(command.c_str(), "r");
+    ASSERT_NE(endless, nullptr);
+    testing::internal::CaptureStdout();
+    int result = read_source(endless, "stream");
+    std::string said = testing::internal::GetCapturedStdout();
+    pclose(endless);
+    EXPECT_EQ(result, -1);
+    // Pieces of 510 bytes: the one that passes the bound is not counted.
+    EXPECT_EQ(said, "File stream is read only to line " + std::to_string(MAX_SOURCE_BYTES / 510) + bound);
 }
 
 // A text that cannot be stored is an error, so the game is neither played nor

@@ -1,6 +1,7 @@
 // The compiled game file: its exact bytes, the round trip, older versions and
 // the files the reader must refuse.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -563,14 +564,18 @@ TEST_F(CompiledGame, DamagedCompressionIsRefused) {
     expect_sentinel("crc");
 }
 
-TEST_F(CompiledGame, MissingFileOrAFolderIsMinusOne) {
+// A folder, a pipe nobody writes to and a device that never ends are no
+// game files: each counts as missing, at once.
+TEST_F(CompiledGame, MissingFileOrASpecialFileIsMinusOne) {
     std::string dir = folder("missing");
-    plant_sentinel();
-    EXPECT_EQ(read_compiled_game((dir + "/nothing.quv").c_str()), -1);
-    expect_sentinel("missing");
     fs::create_directory(dir + "/folder.quv");
-    EXPECT_EQ(read_compiled_game((dir + "/folder.quv").c_str()), -1);
-    expect_sentinel("folder");
+    ASSERT_EQ(mkfifo((dir + "/fifo.quv").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", dir + "/zero.quv");
+    for (const char* name : {"nothing.quv", "folder.quv", "fifo.quv", "zero.quv"}) {
+        plant_sentinel();
+        EXPECT_EQ(read_compiled_game((dir + "/" + name).c_str()), -1) << name;
+        expect_sentinel(name);
+    }
 }
 
 // ---------------------------------------------------------------- failed writes

@@ -1,6 +1,8 @@
 // Which file each run mode reads and what follows: play, a compiled game
 // file, or a message box. A game that starts to play is given an empty key
 // script, so it ends at once with status 2 and says the script ended.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -124,8 +126,9 @@ TEST(RunModes, CompileWritesOnlyAFlawlessSource) {
     }
 }
 
-// A folder with the name of a game file is no game file: it is missing.
-TEST(RunModes, FoldersNamedLikeTheGameFilesCountAsMissing) {
+// A folder, a pipe nobody writes to or a device that never ends, with the
+// name of a game file, is no game file: it is missing, and nothing waits.
+TEST(RunModes, SpecialFilesNamedLikeTheGameFilesCountAsMissing) {
     struct Case {
         std::vector<std::string> args;
         std::string err;
@@ -135,17 +138,25 @@ TEST(RunModes, FoldersNamedLikeTheGameFilesCountAsMissing) {
         {{"-b", "game"}, "Error: File game.quv not found!\n"},
         {{"game"}, "Error: Cannot find file game.adv nor file game.quv!\n"},
     };
-    for (const Case& c : cases) {
-        fs::path dir = game_folder("folders", nullptr, NO_QUV);
-        fs::create_directory(dir / "game.adv");
-        fs::create_directory(dir / "game.quv");
-        std::vector<std::string> args = c.args;
-        args.push_back("--keys=empty.keys");
-        program_run run = run_program(QUV_BINARY, dir, args);
-        EXPECT_EQ(run.status, 1) << c.args[0];
-        EXPECT_EQ(run.err, c.err) << c.args[0];
-        EXPECT_EQ(run.out, "") << c.args[0];
-        EXPECT_TRUE(fs::is_directory(dir / "game.quv")) << c.args[0];
+    const char* kinds[] = {"folder", "fifo", "/dev/zero"};
+    for (const char* kind : kinds) {
+        for (const Case& c : cases) {
+            fs::path dir = game_folder("special", nullptr, NO_QUV);
+            for (const char* name : {"game.adv", "game.quv"}) {
+                fs::path file = dir / name;
+                if (kind == kinds[0]) fs::create_directory(file);
+                if (kind == kinds[1]) {
+                    ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+                }
+                if (kind == kinds[2]) fs::create_symlink(kind, file);
+            }
+            std::vector<std::string> args = c.args;
+            args.push_back("--keys=empty.keys");
+            program_run run = run_program(QUV_BINARY, dir, args);
+            EXPECT_EQ(run.status, 1) << kind << " " << c.args[0];
+            EXPECT_EQ(run.err, c.err) << kind << " " << c.args[0];
+            EXPECT_EQ(run.out, "") << kind << " " << c.args[0];
+        }
     }
 }
 

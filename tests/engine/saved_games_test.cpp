@@ -1,5 +1,7 @@
 // Saved games: the file's bytes, restoring into a game that changed, refusing
 // damaged files without touching the state, and the quit confirmation.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -274,6 +276,21 @@ TEST_F(SavedGames, DamagedFilesAreRefusedAndChangeNothing) {
     keys("4");
     EXPECT_TRUE(reports_file_problem([] { EXPECT_EQ(restore_game(), -1); })) << "missing file";
     EXPECT_EQ(take_snapshot(), before);
+}
+
+// A slot that is a pipe nobody writes to, a device that never ends or a
+// folder is a file that cannot be opened: refused at once, nothing changed.
+TEST_F(SavedGames, SpecialFilesInASlotAreRefusedWithoutWaiting) {
+    ASSERT_EQ(mkfifo("castlega.sv5", 0600), 0);
+    fs::create_symlink("/dev/zero", "castlega.sv6");
+    fs::create_directory("castlega.sv7");
+    db.variables[1].value = 5;
+    snapshot before = take_snapshot();
+    for (const char* slot : {"5", "6", "7"}) {
+        keys(slot);
+        EXPECT_TRUE(reports_file_problem([] { EXPECT_EQ(restore_game(), -1); })) << slot;
+        EXPECT_EQ(take_snapshot(), before) << slot;
+    }
 }
 
 // Bytes after the carried count are simply not read: the file is no less a
