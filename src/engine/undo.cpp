@@ -2,8 +2,16 @@
 // Before every command the game loop keeps the whole run-time state and the
 // command's text; undo puts the newest kept state back. The levels form a ring,
 // so the oldest is given up when it is full.
+//
+// Only the newest kept state is held whole. Every older level holds the
+// blocks of values in which its state differs from the next newer level's:
+// a command changes a few values, so a level costs a few blocks rather than
+// the whole state (44 KB for a game at the table limits).
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
+#include <utility>
+#include <vector>
 
 #include "../screen/screen.h"
 #include "engine.h"
@@ -14,14 +22,77 @@ constexpr const char* MSG_UNDONE = "Undone: ";
 constexpr const char* MSG_NOTHING_TO_UNDO = "Nothing to undo.";
 constexpr const char* MSG_NOTHING_TO_REPEAT = "Nothing to repeat.";
 
+constexpr size_t BLOCK_VALUES = 16;
+
+// The blocks of one table in which an older state differs from a newer one:
+// where each starts, and the older state's values, block after block (the
+// table's last block may be short).
+struct table_delta {
+    std::vector<uint32_t> starts;
+    std::vector<int16_t> values;
+};
+
 struct undo_level {
-    run_state state;
+    // From the next newer level's state back to this one's; empty while this
+    // level is the newest.
+    table_delta objects, variables, locations;
+    int16_t player_location = 0;
+    int16_t carried_count = 0;
     char command[UNDO_COMMAND_SIZE] = {};
 };
 
 undo_level levels[UNDO_LEVELS];
 int newest = 0;  // the ring slot the next level goes to
 int kept = 0;    // levels that can be taken back
+run_state newest_state;  // the state of the newest kept level
+run_state taken;         // the state being taken, kept for its buffers
+
+int slot_before(int slot) { return (slot + UNDO_LEVELS - 1) % UNDO_LEVELS; }
+
+table_delta delta_between(const std::vector<int16_t>& older, const std::vector<int16_t>& newer) {
+    table_delta d;
+    for (size_t at = 0; at < older.size(); at += BLOCK_VALUES) {
+        size_t n = std::min(BLOCK_VALUES, older.size() - at);
+        if (std::memcmp(older.data() + at, newer.data() + at, n * sizeof(int16_t)) == 0) continue;
+        d.starts.push_back(uint32_t(at));
+        d.values.insert(d.values.end(), older.begin() + long(at), older.begin() + long(at + n));
+    }
+    return d;
+}
+
+void apply_delta(const table_delta& d, std::vector<int16_t>& values) {
+    const int16_t* from = d.values.data();
+    for (uint32_t at : d.starts) {
+        size_t n = std::min(BLOCK_VALUES, values.size() - at);
+        std::copy(from, from + n, values.begin() + long(at));
+        from += n;
+    }
+}
+
+bool same_shape(const run_state& a, const run_state& b) {
+    return a.objects.size() == b.objects.size() && a.variables.size() == b.variables.size() &&
+           a.locations.size() == b.locations.size();
+}
+
+// `level` holds `older`, given that the next newer level holds `newer`.
+void keep_as_delta(undo_level& level, const run_state& older, const run_state& newer) {
+    level.objects = delta_between(older.objects, newer.objects);
+    level.variables = delta_between(older.variables, newer.variables);
+    level.locations = delta_between(older.locations, newer.locations);
+    level.player_location = older.player_location;
+    level.carried_count = older.carried_count;
+}
+
+// The newest state becomes that of `level`, the level before it, which is
+// the newest from now on.
+void step_back_to(undo_level& level) {
+    apply_delta(level.objects, newest_state.objects);
+    apply_delta(level.variables, newest_state.variables);
+    apply_delta(level.locations, newest_state.locations);
+    newest_state.player_location = level.player_location;
+    newest_state.carried_count = level.carried_count;
+    level.objects = level.variables = level.locations = table_delta{};
+}
 
 // A line of the player's own in the conversation. The text goes through the
 // variable substitution of every text, so a "%" of the command is doubled.
@@ -52,11 +123,20 @@ bool line_is_word(const char* line, const char* word) {
 
 }  // namespace
 
-void undo_clear() { kept = 0; }
+void undo_clear() {
+    kept = 0;
+    for (undo_level& level : levels) level.objects = level.variables = level.locations = table_delta{};
+}
 
 void undo_remember(const char* command) {
+    take_run_state(&taken);
+    if (kept > 0) {
+        if (same_shape(newest_state, taken)) keep_as_delta(levels[slot_before(newest)], newest_state, taken);
+        else undo_clear();  // cannot happen within one game
+    }
+    std::swap(newest_state, taken);
     undo_level& level = levels[newest];
-    take_run_state(&level.state);
+    level.objects = level.variables = level.locations = table_delta{};
     std::strncpy(level.command, command, UNDO_COMMAND_SIZE - 1);
     level.command[UNDO_COMMAND_SIZE - 1] = 0;
     newest = (newest + 1) % UNDO_LEVELS;
@@ -70,14 +150,15 @@ int undo_take_back() {
         say(MSG_NOTHING_TO_UNDO, "", "");
         return 0;
     }
-    newest = (newest + UNDO_LEVELS - 1) % UNDO_LEVELS;
+    newest = slot_before(newest);
     --kept;
-    undo_level& level = levels[newest];
-    if (!put_run_state(level.state)) {  // cannot happen within one game
+    const undo_level& level = levels[newest];
+    if (!put_run_state(newest_state)) {  // cannot happen within one game
         undo_clear();
         say(MSG_NOTHING_TO_UNDO, "", "");
         return 0;
     }
+    if (kept > 0) step_back_to(levels[slot_before(newest)]);
     say(MSG_UNDONE, level.command, ".");
     return 1;
 }
