@@ -83,9 +83,13 @@ report "compile: game at the limits ($source_bytes bytes), all but deflate, per 
   "$(awk -v t="$total" -v d="$deflate" -v b="$source_bytes" 'BEGIN { printf "%.1f", (t - d) / b }')" 60 instructions
 echo "    (whole process $total, of it zlib's deflate $deflate)"
 
-# Peak memory of the game at the limits played headless: the heap at its
-# peak (massif) and the program's static data (the screen among it).
-printf 'nlook\ninventory\nnorth\nexamine obj10\nget obj10\n' >"$work/limits/play.keys"
+# Peak memory of the game at the limits played headless, long enough for
+# every undo level to be taken (160 commands): the heap at its peak (massif)
+# and the program's static data (the screen among it).
+{
+  printf 'n'
+  for i in $(seq 1 40); do printf 'look\nnorth\nexamine obj%d\nget obj%d\n' "$i" "$i"; done
+} >"$work/limits/play.keys"
 (cd "$work/limits" && valgrind --tool=massif --massif-out-file="$work/massif.out" "$quv" --keys=play.keys --seed=1 -b game \
   >/dev/null 2>&1 || true)
 heap=$(sed -n 's/^mem_heap_B=//p' "$work/massif.out" | sort -n | tail -1)
