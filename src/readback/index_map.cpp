@@ -1,0 +1,111 @@
+// The map of the game index: the locations and their exits as a Graphviz
+// graph, drawn by dot into SVG that the page holds inline.
+#include <map>
+#include <set>
+#include <utility>
+
+#include "index_page.h"
+
+namespace {
+
+// A DOT string: quoted, with " and \ escaped. An & is written as the entity
+// &amp;, so that dot never reads a game's text as an entity of its own.
+std::string dot_string(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') out += '\\';
+        if (c == '&') out += "&amp;";
+        else out += c;
+    }
+    return out + "\"";
+}
+
+std::string node_id(int location) { return dot_string("L" + std::to_string(location)); }
+
+std::string direction_label(int direction) {
+    const char* name = direction_name(direction);
+    return name && *name ? utf8_text(name) : "direction " + std::to_string(direction);
+}
+
+bool named_location(int n) { return n >= 0 && size_t(n) < db.locations.size() && db.locations[size_t(n)].name; }
+
+// A location of the game, linked to its entry.
+std::string location_node(int n) {
+    const location_record& location = db.locations[size_t(n)];
+    std::string name = utf8_text(pool_text(location.name));
+    std::string attributes = "label=" + dot_string(std::to_string(n) + ". " + name) + ", URL=" +
+                             dot_string("#" + entity_anchor(ENTITY_LOCATION, n)) + ", tooltip=" +
+                             dot_string(name);
+    if (location.flags & LOC_DARK) attributes += ", fillcolor=\"#c9c9d4\"";
+    if (n == db.StartLocation) attributes += ", penwidth=2.5, peripheries=2";
+    return "  " + node_id(n) + " [" + attributes + "];\n";
+}
+
+// A number an exit leads to that is no location of the game.
+std::string missing_node(int n) {
+    return "  " + node_id(n) + " [label=" + dot_string(std::to_string(n) + "?") +
+           ", style=\"dashed\", color=\"#b03030\", fontcolor=\"#b03030\", tooltip=" +
+           dot_string("location " + std::to_string(n) + " is not defined") + "];\n";
+}
+
+}  // namespace
+
+std::string map_dot(const game_rules& rules) {
+    // Exits between the same two locations share one edge, their directions listed.
+    std::map<std::pair<int, int>, std::string> exits;
+    std::map<std::pair<int, int>, std::pair<std::string, std::string>> opened;  // label, rule anchor
+    std::set<int> nodes;
+    for (size_t n = 0; n < db.locations.size(); ++n) {
+        if (!db.locations[n].name) continue;
+        if (n > 0) nodes.insert(int(n));
+        for (int k = 1; k <= DIRECTION_COUNT; ++k) {
+            int to = db.locations[n].exits[k - 1];
+            if (to == 0) continue;
+            std::string& label = exits[{int(n), to}];
+            label += (label.empty() ? "" : ", ") + direction_label(k);
+            nodes.insert(to);
+        }
+    }
+    for (const game_rules::opened_exit& exit : rules.opened_exits) {
+        if (!named_location(exit.from)) continue;
+        auto& edge = opened[{exit.from, exit.to}];
+        std::string label = direction_label(exit.direction) + " (" + rule_label(rules.rules[size_t(exit.rule)]) + ")";
+        edge.first += (edge.first.empty() ? "" : ", ") + label;
+        if (edge.second.empty()) edge.second = "#" + rule_anchor(rules.rules[size_t(exit.rule)]);
+        nodes.insert(exit.from);
+        nodes.insert(exit.to);
+    }
+
+    std::string dot = "digraph map {\n"
+                      "  graph [bgcolor=\"transparent\", nodesep=0.45, ranksep=0.55, fontname=\"DejaVu Sans\"];\n"
+                      "  node [shape=box, style=\"rounded,filled\", fillcolor=\"#fbf3df\", color=\"#7a6a48\", "
+                      "fontname=\"DejaVu Sans\", fontsize=11, margin=\"0.15,0.06\"];\n"
+                      "  edge [color=\"#5b5b5b\", fontname=\"DejaVu Sans\", fontsize=9, fontcolor=\"#3b5b8c\", "
+                      "arrowsize=0.7];\n";
+    for (int n : nodes) dot += named_location(n) ? location_node(n) : missing_node(n);
+    for (const auto& [ends, label] : exits)
+        dot += "  " + node_id(ends.first) + " -> " + node_id(ends.second) + " [label=" + dot_string(label) + "];\n";
+    for (const auto& [ends, edge] : opened)
+        dot += "  " + node_id(ends.first) + " -> " + node_id(ends.second) + " [style=dashed, color=\"#8c5b3b\", label=" +
+               dot_string(edge.first) + ", URL=" + dot_string(edge.second) + ", tooltip=" +
+               dot_string("opened by a rule") + "];\n";
+    return dot + "}\n";
+}
+
+std::string map_svg(const std::string& dot, std::string* why) {
+    std::string svg, error;
+    int status = run_filter("dot", {"-Tsvg"}, dot, &svg, &error);
+    if (status == -1) {
+        *why = "The map needs Graphviz's dot program, which was not found (" + error +
+               "): install the graphviz package and write the index again.";
+        return "";
+    }
+    size_t start = svg.find("<svg");
+    size_t end = svg.rfind("</svg>");
+    if (status != 0 || start == std::string::npos || end == std::string::npos || end < start) {
+        std::string first_line = error.substr(0, error.find('\n'));
+        *why = "Graphviz's dot could not draw the map" + (first_line.empty() ? "." : ": " + first_line);
+        return "";
+    }
+    return svg.substr(start, end + 6 - start);
+}
