@@ -54,7 +54,8 @@ std::string folder_of(const std::string& file) {
 
 // Reads the source file unless the compiled file is forced; *found says
 // whether it was there. Warnings are acknowledged on standard input except
-// in compile mode, where they keep the file from being written.
+// in compile mode, where they keep the file from being written, and when the
+// game is only indexed.
 int read_source_file(const std::string& source_name, bool* found) {
     *found = false;
     if (run_mode == RUN_COMPILED_ONLY) return 1;
@@ -63,7 +64,7 @@ int read_source_file(const std::string& source_name, bool* found) {
     *found = true;
     int result = read_source(file, source_name.c_str());
     std::fclose(file);
-    if (result == 1 && run_mode != RUN_COMPILE) {
+    if (result == 1 && run_mode != RUN_COMPILE && !index_folder()) {
         std::fflush(stdout);
         // The program waits on standard input; in a terminal, say so.
         if (error_output_is_terminal()) std::fprintf(stderr, "Press Enter to play despite the warnings.\n");
@@ -77,14 +78,17 @@ int read_source_file(const std::string& source_name, bool* found) {
 constexpr int NO_GAME = -2;  // no game file could be read; failure_reason() says which
 
 // Loads the game the run mode asks for. Returns the source reader's result
-// (SOURCE_CLEAN ready, SOURCE_WARNINGS in compile mode, SOURCE_ERRORS; its
-// diagnostics have said why), 0 for a compiled game loaded, or NO_GAME.
-int load_game(const std::string& source_name, const std::string& compiled_name) {
+// (SOURCE_CLEAN ready, SOURCE_WARNINGS in compile mode or when indexing,
+// SOURCE_ERRORS; its diagnostics have said why), 0 for a compiled game
+// loaded, or NO_GAME. *origin becomes the file that was read.
+int load_game(const std::string& source_name, const std::string& compiled_name, std::string* origin) {
     bool found;
+    *origin = source_name;
     int result = read_source_file(source_name, &found);
     if (found) return result;
     if (run_mode == RUN_AUTOMATIC || run_mode == RUN_COMPILED_ONLY) {
         int status = read_compiled_game(compiled_name.c_str());
+        *origin = compiled_name;
         if (status == 0) {
             debug_mode = 0;  // debug mode needs the source file
             return 0;
@@ -127,15 +131,35 @@ int decompile(const std::string& source_name, const std::string& compiled_name) 
     return 0;
 }
 
+// --index: the game's index written into `folder`, its pictures looked up
+// as the player would. 0, or -1 with failure_reason() saying why not; a map
+// that could not be drawn is only reported.
+int make_index(const std::string& folder, const std::string& origin, const std::string& compiled_name) {
+    set_picture_folder(folder_of(compiled_name).c_str());
+    std::string map_note;
+    if (write_index(folder.c_str(), origin.c_str(), &map_note) != 0) return -1;
+    if (!map_note.empty()) std::fprintf(stderr, "quv: warning: %s\n", map_note.c_str());
+    std::printf("The index of %s is %s/index.html\n", origin.c_str(), folder.c_str());
+    return 0;
+}
+
+// A folder named on the command line, made absolute while we are still
+// where the program was started.
+std::string absolute_folder(const char* folder) {
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(folder, error);
+    return error ? std::string(folder) : absolute.lexically_normal().string();
+}
+
 }  // namespace
 
 // Every step that fails returns its status and records why; this is where
 // the reason is shown. Returns 0 when the game was played or compiled (or
 // its source had errors in a mode that plays); EXIT_FAILED when no game
-// could be read, compile mode wrote no compiled game file or --decompile no
-// source file; -1 when the
-// string pool cannot be had; 2 when a --name=value option is malformed or
-// its file cannot be used, or the web page cannot be exported.
+// could be read, compile mode wrote no compiled game file, --decompile no
+// source file or --index met a source with errors; -1 when the string pool
+// cannot be had; 2 when a --name=value option is malformed or its file
+// cannot be used, or the web page or the index cannot be written.
 int quv_main(int argc, char** argv) {
     random_seed(uint32_t(std::time(nullptr)));
     debug_mode = 0;
@@ -168,13 +192,10 @@ int quv_main(int argc, char** argv) {
         std::fprintf(stderr, "quv: %s\n", failure_reason());
         return EXIT_BAD_OPTION;
     }
-    // The export folder too, even when --open moves on to the game's folder.
-    std::string export_folder;
-    if (const char* folder = web_export_folder()) {
-        std::error_code error;
-        std::filesystem::path absolute = std::filesystem::absolute(folder, error);
-        export_folder = error ? std::string(folder) : absolute.lexically_normal().string();
-    }
+    // The export and index folders too, even when --open moves on to the
+    // game's folder.
+    std::string export_folder = web_export_folder() ? absolute_folder(web_export_folder()) : "";
+    std::string index_to = index_folder() ? absolute_folder(index_folder()) : "";
     if (opened && enter_folder_of_file(opened) != 0) {
         error_box(failure_reason());
         return EXIT_BAD_OPTION;
@@ -190,11 +211,20 @@ int quv_main(int argc, char** argv) {
     bool decompiling = extra_run() == EXTRA_DECOMPILE;
     if (decompiling) run_mode = RUN_COMPILED_ONLY;
     int status = 0;
-    int loaded = load_game(source_name, compiled_name);
+    std::string origin;
+    int loaded = load_game(source_name, compiled_name, &origin);
     if (decompiling) {
         if (loaded != 0 || decompile(source_name, compiled_name) != 0) {
             error_box(failure_reason());
             status = EXIT_FAILED;
+        }
+    } else if (!index_to.empty() && loaded != NO_GAME) {
+        // A source with warnings is indexed too; one with errors is not.
+        if (loaded == SOURCE_ERRORS) {
+            status = EXIT_FAILED;
+        } else if (make_index(index_to, origin, compiled_name) != 0) {
+            error_box(failure_reason());
+            status = EXIT_BAD_OPTION;
         }
     } else if (loaded == 0 && !export_folder.empty()) {
         if (export_web(export_folder) != 0) {

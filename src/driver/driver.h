@@ -48,6 +48,8 @@ void print_extra_option_help();
 const char* file_to_open();
 // The folder --export-web named, or null when it was not given.
 const char* web_export_folder();
+// The folder --index named, or null when it was not given.
+const char* index_folder();
 
 // What the run does besides playing or compiling, from the options.
 constexpr int EXTRA_PLAY = 0;       // nothing: the run modes decide

@@ -26,6 +26,7 @@ struct noted_options {
     std::optional<int> scale;
     std::optional<std::string> open;
     std::optional<std::string> export_web;
+    std::optional<std::string> index;
     bool terminal = false;
     bool decompile = false;
     bool force = false;
@@ -62,6 +63,7 @@ int take_keys(const char* value) { return take_file(&noted.keys, "--keys", value
 int take_transcript(const char* value) { return take_file(&noted.transcript, "--transcript", value); }
 int take_font(const char* value) { return take_file(&noted.font, "--font", value); }
 int take_export_web(const char* value) { return take_file(&noted.export_web, "--export-web", value); }
+int take_index(const char* value) { return take_file(&noted.index, "--index", value); }
 
 // An empty name is what a desktop passes when it starts the program without
 // a file: then there is nothing to open.
@@ -119,6 +121,7 @@ constexpr extra_option EXTRA_OPTIONS[] = {
     {"--font=", "FILE", "Draw texts in another 8x14 PSF font", take_font},
     {"--open=", "FILE", "Play FILE in its own folder (for desktops)", take_open},
     {"--export-web=", "DIR", "Write a web page that plays the game into DIR", take_export_web},
+    {"--index=", "DIR", "Write the game's index (map, tables, rules) into DIR", take_index},
     {"--terminal", "", "Play in this terminal: text out, typed lines in", take_terminal},
     {"--decompile", "", "Write GAME.adv from GAME.quv", take_decompile},
     {"--force", "", "Let --decompile replace GAME.adv", take_force},
@@ -179,6 +182,8 @@ int apply_extra_options() {
 const char* file_to_open() { return noted.open ? noted.open->c_str() : nullptr; }
 
 const char* web_export_folder() { return noted.export_web ? noted.export_web->c_str() : nullptr; }
+
+const char* index_folder() { return noted.index ? noted.index->c_str() : nullptr; }
 
 void print_extra_option_help() {
     for (const extra_option& option : EXTRA_OPTIONS) {

@@ -104,6 +104,7 @@ struct index_picture {
     std::string source;  // the path the game opens: ImagePath/NAME, or NAME
     std::string copied;  // its path inside the index folder, "" when not copied
     std::string problem; // why not, in words
+    bool scrambled = false;  // scrambled in the game's folder; copied unscrambled
 };
 
 // Copies every picture the locations and shows name into `folder`/pictures.

@@ -71,7 +71,7 @@ std::string copy_name(size_t n, const std::string& picture) {
 bool read_picture_file(const std::string& path, std::string* bytes, std::string* problem) {
     std::error_code error;
     if (!fs::is_regular_file(path, error)) {
-        *problem = "missing";
+        *problem = "not found at " + path;
         return false;
     }
     std::ifstream in(path, std::ios::binary);
@@ -96,12 +96,9 @@ int copy_index_pictures(const std::string& folder, std::map<std::string, index_p
         picture.source = path;
         std::string bytes;
         if (!read_picture_file(path, &bytes, &picture.problem)) continue;
-        bool scrambled = false;
-        bytes = unscrambled(bytes, &scrambled);
+        bytes = unscrambled(bytes, &picture.scrambled);
         if (read_be32(bytes, 16) != uint32_t(PICTURE_WIDTH) || read_be32(bytes, 20) != uint32_t(PICTURE_HEIGHT))
             picture.problem = "not 384x256 pixels: the game shows an empty frame";
-        else if (scrambled)
-            picture.problem = "scrambled in the game; shown unscrambled here";
         fs::path target = fs::path(folder) / "pictures" / copy_name(pictures->size(), pool_text(name));
         std::error_code error;
         fs::create_directories(target.parent_path(), error);

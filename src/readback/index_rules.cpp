@@ -64,30 +64,25 @@ void drop_repeated_mentions(std::vector<rule_mention>* mentions, size_t from) {
     mentions->resize(kept);
 }
 
-// Cuts one table into rules and writes each record back as a source line,
-// indented by its block depth. The printer compiles lines back into the
-// events table, so the caller has moved both tables aside.
-void collect_table(const std::vector<statement_record>& table, int which, game_rules* out) {
-    int depth = 0;
-    char chain_head = 0;
+// Cuts one table into rules, each record written back as its source line
+// indented by its block depth.
+void collect_table(int which, game_rules* out) {
+    const std::vector<statement_record>& table = which == EVENTS_TABLE ? db.events : db.actions;
+    std::vector<rule_source_line> lines = rule_source(which);
     int number = 0;
     size_t rule_mentions_start = out->mentions.size();
     for (size_t i = 0; i < table.size(); ++i) {
         const statement_record& record = table[i];
-        if (record.line_kind == KIND_END && depth > 0) --depth;
+        const rule_source_line& line = lines[i];
         bool starts_rule = record.line_kind == KIND_IF || record.line_kind == KIND_WHILE;
-        if (number == 0 || (depth == 0 && starts_rule && !out->rules.back().lines.empty())) {
+        if (number == 0 || (line.depth == 0 && starts_rule && !out->rules.back().lines.empty())) {
             drop_repeated_mentions(&out->mentions, rule_mentions_start);
             rule_mentions_start = out->mentions.size();
             out->rules.push_back({which, ++number, i, {}, {}});
         }
-        if (starts_rule) chain_head = record.line_kind;
-        bool exact = false;
-        std::string line = rule_line(record, chain_head, &exact);
-        out->rules.back().lines.push_back(std::string(size_t(2 * depth), ' ') + line);
-        out->rules.back().inexact.push_back(!exact);
+        out->rules.back().lines.push_back(std::string(size_t(2 * line.depth), ' ') + line.text);
+        out->rules.back().inexact.push_back(!line.exact);
         mention_record(record, int(out->rules.size() - 1), out);
-        if (is_opener_kind(record.line_kind)) ++depth;
     }
     drop_repeated_mentions(&out->mentions, rule_mentions_start);
 }
@@ -96,14 +91,8 @@ void collect_table(const std::vector<statement_record>& table, int which, game_r
 
 game_rules collect_rules() {
     game_rules out;
-    std::vector<statement_record> events = std::move(db.events);
-    std::vector<statement_record> actions = std::move(db.actions);
-    db.events.clear();
-    db.actions.clear();
-    collect_table(events, EVENTS_TABLE, &out);
-    collect_table(actions, ACTIONS_TABLE, &out);
-    db.events = std::move(events);
-    db.actions = std::move(actions);
+    collect_table(EVENTS_TABLE, &out);
+    collect_table(ACTIONS_TABLE, &out);
     for (const rule_mention& mention : out.mentions)
         out.by_entity[{int(mention.kind), mention.number}].push_back(mention);
     return out;

@@ -48,6 +48,7 @@ std::string picture_cell(text_ref name, const index_page_input& input) {
         html = "<a href=\"" + html_escape(found->second.copied) + "\"><img src=\"" + html_escape(found->second.copied) +
                "\" alt=\"" + html_text(pool_text(name)) + "\" loading=\"lazy\"></a>";
     html += "<div class=\"file\">" + html_text(pool_text(name)) + "</div>";
+    if (found != input.pictures->end() && found->second.scrambled) html += "<div class=\"note\">scrambled</div>";
     if (found != input.pictures->end() && !found->second.problem.empty())
         html += "<div class=\"problem\">" + html_escape(found->second.problem) + "</div>";
     return cell(html, "picture");
@@ -57,7 +58,7 @@ std::string location_row(int n, const index_page_input& input) {
     const location_record& location = db.locations[size_t(n)];
     std::string name = html_text(pool_text(location.name));
     if (n == 0) name += "<div class=\"note\">shown in the dark</div>";
-    if (n == db.StartLocation) name += "<div class=\"badge\">start</div>";
+    if (n == db.StartLocation) name += " <span class=\"badge\">start</span>";
     std::vector<std::string> exits, objects;
     for (int k = 1; k <= DIRECTION_COUNT; ++k) {
         int to = location.exits[k - 1];
@@ -66,7 +67,8 @@ std::string location_row(int n, const index_page_input& input) {
         std::string label = direction && *direction ? html_text(direction) : "direction " + std::to_string(k);
         exits.push_back("<span class=\"direction\">" + label + "</span> " + location_link(to));
     }
-    for (size_t o = 1; o < db.objects.size(); ++o)
+    // Position 0 is nowhere, not the darkness.
+    for (size_t o = 1; n > 0 && o < db.objects.size(); ++o)
         if (db.objects[o].name && db.objects[o].initial_location == n) objects.push_back(object_link(int(o)));
     return "<tr id=\"" + entity_anchor(ENTITY_LOCATION, n) + "\">" + cell(std::to_string(n), "number") +
            cell(name, "name") + picture_cell(location.picture, input) +

@@ -54,3 +54,11 @@ std::vector<rule_source_line> rule_source(int table);
 // One record on its own; `chain_head` is the kind of the if or while line
 // whose chain it belongs to (a while's action lines read "do"), 0 for none.
 rule_source_line rule_source_of(const statement_record& record, char chain_head);
+
+// ---------------------------------------------------------------- game index
+
+// Writes the index of the loaded game into `folder` (made when missing):
+// index.html with the map drawn by Graphviz's dot, and the pictures the game
+// names under pictures/. *map_note is "" or says why the page has no map.
+// 0, or -1 with failure_reason() saying what could not be written.
+int write_index(const char* folder, const char* origin, std::string* map_note);

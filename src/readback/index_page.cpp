@@ -1,0 +1,117 @@
+// The page of the game index: its head with the stylesheet, the contents,
+// the map, and the sections in the order an author looks things up.
+#include "index_page.h"
+
+namespace {
+
+// Kept small and inside the page, so that the folder opens anywhere.
+constexpr const char* STYLESHEET = R"css(
+:root { --ink: #222; --muted: #6b6b6b; --rule: #d9d4c7; --paper: #fffdf8; --head: #f3eee2; --link: #2a5d9f; }
+* { box-sizing: border-box; }
+body { margin: 0; font: 14px/1.45 "DejaVu Sans", "Segoe UI", sans-serif; color: var(--ink); background: var(--paper); }
+header { padding: 18px 28px 10px; border-bottom: 1px solid var(--rule); background: var(--head); }
+header h1 { margin: 0 0 4px; font-size: 24px; }
+header .origin { color: var(--muted); }
+nav { position: sticky; top: 0; z-index: 1; padding: 6px 28px; background: var(--head); border-bottom: 1px solid var(--rule); }
+nav a { margin-right: 14px; }
+main { padding: 0 28px 40px; }
+section { margin-top: 26px; }
+h2 { font-size: 19px; border-bottom: 2px solid var(--rule); padding-bottom: 3px; margin-bottom: 10px; }
+h3 { font-size: 15px; margin: 16px 0 6px; }
+a { color: var(--link); text-decoration: none; }
+a:hover { text-decoration: underline; }
+table { border-collapse: collapse; width: 100%; margin-bottom: 8px; }
+th, td { border: 1px solid var(--rule); padding: 4px 7px; vertical-align: top; text-align: left; }
+thead th { background: var(--head); position: sticky; top: 31px; }
+tbody tr:nth-child(even) { background: #faf6ec; }
+tr:target, article:target { outline: 3px solid #e0a030; }
+td.number { width: 3em; text-align: right; color: var(--muted); }
+td.name { font-weight: 600; }
+td.text { max-width: 34em; white-space: pre-wrap; }
+td.refs { font-size: 12px; min-width: 9em; }
+td.picture img { display: block; width: 144px; height: 96px; border: 1px solid var(--rule); image-rendering: pixelated; }
+.file, .note, .none { color: var(--muted); font-size: 12px; }
+.problem, .missing { color: #b03030; font-size: 12px; }
+.badge { display: inline-block; padding: 0 6px; border-radius: 8px; background: #3b7a3b; color: #fff; font-size: 11px; }
+.direction { color: var(--muted); }
+.refs .how { color: var(--muted); }
+.settings td:first-child { width: 10em; color: var(--muted); }
+.settings { width: auto; }
+#map .drawing { overflow: auto; border: 1px solid var(--rule); background: #fff; padding: 8px; }
+#map svg { max-width: 100%; height: auto; }
+.rules { display: grid; grid-template-columns: repeat(auto-fill, minmax(430px, 1fr)); gap: 10px; }
+article.rule { border: 1px solid var(--rule); background: #fff; }
+article.rule h4 { margin: 0; padding: 3px 8px; background: var(--head); font-size: 13px; }
+article.rule pre { margin: 0; padding: 6px 8px; font: 12px/1.4 "DejaVu Sans Mono", monospace; white-space: pre-wrap; }
+article.rule pre .inexact { background: #fbe3e3; }
+article.rule .names { padding: 4px 8px 6px; border-top: 1px dashed var(--rule); font-size: 12px; }
+)css";
+
+std::string setting_row(const char* name, const std::string& value) {
+    return "<tr><td>" + std::string(name) + "</td><td>" + value + "</td></tr>\n";
+}
+
+std::string settings_section() {
+    std::string yes_no = html_escape(utf8_text(std::string(1, db.yes_letter).c_str())) + " / " +
+                         html_escape(utf8_text(std::string(1, db.no_letter).c_str()));
+    return "<section id=\"settings\">\n<h2>Settings</h2>\n<table class=\"settings\">\n<tbody>\n" +
+           setting_row("StartLocation", location_link(db.StartLocation)) +
+           setting_row("MaxItems", std::to_string(db.MaxItems)) +
+           setting_row("ShowExits", db.ShowExits ? "1 (listed)" : "0 (not listed)") +
+           setting_row("FgColor / BgColor", std::to_string(db.FgColor) + " / " + std::to_string(db.BgColor)) +
+           setting_row("Yes / no letters", yes_no) +
+           setting_row("Prompt", html_text(field_string(db.Prompt, sizeof db.Prompt).c_str())) +
+           setting_row("ImagePath", html_text(field_string(db.ImagePath, sizeof db.ImagePath).c_str())) +
+           setting_row("StatusLine", html_text(field_string(db.StatusLine, sizeof db.StatusLine).c_str())) +
+           "</tbody>\n</table>\n</section>\n";
+}
+
+std::string map_section(const index_page_input& input) {
+    std::string html = "<section id=\"map\">\n<h2>Map</h2>\n";
+    if (input.map_svg.empty()) return html + "<p class=\"problem\">" + html_escape(input.map_missing) + "</p>\n</section>\n";
+    return html +
+           "<p class=\"note\">Each box is a location (double frame: the start, grey: dark); click one for its entry. "
+           "Dashed arrows are exits a rule opens.</p>\n<div class=\"drawing\">\n" +
+           input.map_svg + "\n</div>\n</section>\n";
+}
+
+const char* const CONTENTS[][2] = {
+    {"settings", "Settings"},   {"map", "Map"},           {"locations", "Locations"},
+    {"objects", "Objects"},     {"vocabulary", "Vocabulary"}, {"variables", "Variables"},
+    {"messages", "Messages"},   {"shows", "Shows"},       {"system-messages", "System messages"},
+    {"rules", "Rules"},
+};
+
+std::string title_of_game(const char* origin) {
+    std::string title = field_string(db.Title, sizeof db.Title);
+    return title.empty() ? utf8_text(origin) : utf8_text(title.c_str());
+}
+
+std::string counted(size_t count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+std::string counts(const game_rules& rules) {
+    size_t locations = 0, objects = 0, messages = 0;
+    for (size_t n = 1; n < db.locations.size(); ++n) locations += db.locations[n].name != 0;
+    for (size_t n = 1; n < db.objects.size(); ++n) objects += db.objects[n].name != 0;
+    for (size_t n = 1; n < db.messages.size(); ++n) messages += db.messages[n] != 0;
+    return counted(locations, "location", "locations") + ", " + counted(objects, "object", "objects") + ", " +
+           counted(messages, "message", "messages") + ", " + counted(rules.rules.size(), "rule", "rules");
+}
+
+}  // namespace
+
+std::string index_page(const index_page_input& input) {
+    std::string title = html_escape(title_of_game(input.origin));
+    std::string html = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+                       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+                       "<title>" + title + " - game index</title>\n<style>" + STYLESHEET + "</style>\n</head>\n<body>\n";
+    html += "<header>\n<h1>" + title + "</h1>\n<div class=\"origin\">Index of <span id=\"origin\">" +
+            html_escape(utf8_text(input.origin)) + "</span>: " + counts(*input.rules) + "</div>\n</header>\n<nav>";
+    for (const auto& [anchor, name] : CONTENTS) html += "<a href=\"#" + std::string(anchor) + "\">" + name + "</a>";
+    html += "</nav>\n<main>\n";
+    html += settings_section() + map_section(input) + locations_section(input) + objects_section(input) +
+            vocabulary_section(input) + variables_section(input) + texts_section(input) + rules_section(input);
+    return html + "</main>\n</body>\n</html>\n";
+}

@@ -1,0 +1,197 @@
+// The game index, read back from the page quv writes: every entry has its
+// anchor and its box on the map, every link lands on an entry, the cross
+// references go both ways, game texts are escaped, the page stands without
+// dot, and a source and its compiled file give the same page.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <set>
+
+#include "readback_support.h"
+
+namespace {
+
+using namespace readback_test;
+
+// The test game in a folder of its own, with the one picture it has (the
+// other one it names is missing on purpose).
+fs::path castle_folder() {
+    fs::path dir = test_folder();
+    fs::copy_file(fs::path(QUV_SOURCE_DIR) / "tests/readback/fixtures/castle.adv", dir / "castle.adv");
+    fs::create_directories(dir / "art");
+    fs::copy_file(fs::path(QUV_SOURCE_DIR) / "examples/pictures/hall.png", dir / "art/pic.png");
+    return dir;
+}
+
+// Runs quv in `folder` with PATH set to `path`.
+run_result run_with_path(const fs::path& folder, const std::string& arguments, const std::string& path) {
+    std::string command = "cd '" + folder.string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY PATH='" + path +
+                          "' '" QUV_BINARY "' " + arguments + " >stdout.txt 2>stderr.txt </dev/null";
+    int raw = std::system(command.c_str());
+    run_result r;
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.out = read_text(folder / "stdout.txt");
+    r.err = read_text(folder / "stderr.txt");
+    return r;
+}
+
+// The element that carries id="`id`", from its tag to its closing tag
+// (entries and rules never nest in their own kind); "" when there is none.
+std::string element(const std::string& page, const std::string& id) {
+    size_t at = page.find("id=\"" + id + "\"");
+    if (at == std::string::npos) return "";
+    size_t open = page.rfind('<', at);
+    std::string tag = page.substr(open + 1, page.find_first_of(" >", open) - open - 1);
+    size_t close = page.find("</" + tag + ">", at);
+    return page.substr(open, close == std::string::npos ? std::string::npos : close - open);
+}
+
+std::set<std::string> matches(const std::string& text, const std::string& pattern) {
+    std::set<std::string> found;
+    std::regex re(pattern);
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), re); it != std::sregex_iterator(); ++it)
+        found.insert((*it)[1]);
+    return found;
+}
+
+std::string map_of(const std::string& page) {
+    size_t start = page.find("<svg"), end = page.find("</svg>");
+    return start == std::string::npos || end == std::string::npos ? "" : page.substr(start, end - start);
+}
+
+TEST(GameIndex, EveryEntryIsOnTheMapAndEveryLinkLandsOnAnEntry) {
+    fs::path dir = castle_folder();
+    run_result r = run_quv(dir, "--index=out castle");
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    std::string page = read_text(dir / "out/index.html");
+    std::string map = map_of(page);
+    ASSERT_FALSE(map.empty()) << page;
+    for (int location : {1, 2, 3}) {
+        SCOPED_TRACE(location);
+        std::string anchor = "location-" + std::to_string(location);
+        EXPECT_FALSE(element(page, anchor).empty());
+        EXPECT_NE(map.find("xlink:href=\"#" + anchor + "\""), std::string::npos);
+    }
+    // The exit to location 9 leads to a box marked as undefined, with no link.
+    EXPECT_NE(map.find("9?"), std::string::npos);
+    EXPECT_NE(element(page, "location-1").find("location 9 <span class=\"missing\">(not defined)</span>"),
+              std::string::npos);
+    std::set<std::string> ids = matches(page, "id=\"([^\"]+)\"");
+    std::set<std::string> targets = matches(page, "href=\"#([^\"]+)\"");
+    ASSERT_GE(targets.size(), 20u);
+    for (const std::string& target : targets) EXPECT_TRUE(ids.count(target)) << "#" << target << " goes nowhere";
+    // The exit the second action opens is drawn, linked to that rule.
+    EXPECT_NE(map.find("north (A2)"), std::string::npos);
+    EXPECT_NE(map.find("xlink:href=\"#action-2\""), std::string::npos);
+}
+
+TEST(GameIndex, EntriesNameTheirRulesAndRulesNameTheirEntries) {
+    fs::path dir = castle_folder();
+    ASSERT_EQ(run_quv(dir, "--index=out castle").status, 0);
+    std::string page = read_text(dir / "out/index.html");
+    struct reference {
+        const char* entry;
+        const char* in_entry;  // what the entry says about the rule
+        const char* rule;
+    };
+    const reference references[] = {
+        {"location-1", "tested by</span> <a href=\"#event-1\">E1</a>", "event-1"},
+        {"message-30", "shown by</span> <a href=\"#event-1\">E1</a>", "event-1"},
+        {"object-1", "tested by</span> <a href=\"#action-1\">A1</a>", "action-1"},
+        {"object-1", "changed by</span> <a href=\"#action-1\">A1</a>", "action-1"},
+        {"variable-1", "changed by</span> <a href=\"#action-1\">A1</a>", "action-1"},
+        {"variable-1", "tested by</span> <a href=\"#action-2\">A2</a>", "action-2"},
+        {"object-7", "tested by</span> <a href=\"#action-2\">A2</a>", "action-2"},
+        {"location-2", "changed by</span> <a href=\"#action-2\">A2</a>", "action-2"},
+        {"location-3", "changed by</span> <a href=\"#action-2\">A2</a>", "action-2"},
+        {"message-1", "shown by</span> <a href=\"#action-2\">A2</a>", "action-2"},
+        {"verb-14", "tested by</span> <a href=\"#action-1\">A1</a>", "action-1"},
+        {"noun-1", "tested by</span> <a href=\"#action-1\">A1</a>", "action-1"},
+    };
+    for (const reference& ref : references) {
+        SCOPED_TRACE(std::string(ref.entry) + " and " + ref.rule);
+        EXPECT_NE(element(page, ref.entry).find(ref.in_entry), std::string::npos) << element(page, ref.entry);
+        EXPECT_NE(element(page, ref.rule).find("href=\"#" + std::string(ref.entry) + "\""), std::string::npos)
+            << element(page, ref.rule);
+    }
+    // Nothing else claims them: the key is named by no rule.
+    EXPECT_EQ(element(page, "object-2").find("class=\"how\""), std::string::npos);
+    // The rules read as source lines.
+    EXPECT_NE(element(page, "action-2").find("if eq score 5 carried 7\nthen at 2 exit 1 3 message 1"),
+              std::string::npos)
+        << element(page, "action-2");
+}
+
+TEST(GameIndex, GameTextsAreEscapedAndThePicturesCopied) {
+    fs::path dir = castle_folder();
+    ASSERT_EQ(run_quv(dir, "--index=out castle").status, 0);
+    std::string page = read_text(dir / "out/index.html");
+    for (const char* raw : {"<script>", "<b>&</b>", "<tags>", "<brass>", "<i>Hall</i>", "<ok>", "\"quotes\""})
+        EXPECT_EQ(page.find(raw), std::string::npos) << raw;
+    for (const char* escaped : {"&lt;script&gt;alert(&quot;x&quot;)&lt;/script&gt; &amp; &#39;Co&#39;",
+                                "Hall &lt;b&gt;&amp;&lt;/b&gt;", "You are in the &lt;i&gt;Hall&lt;/i&gt; &amp; &quot;happy&quot;.",
+                                "Done &lt;ok&gt;."})
+        EXPECT_NE(page.find(escaped), std::string::npos) << escaped;
+    EXPECT_NE(map_of(page).find("1. Hall &lt;b&gt;&amp;&lt;/b&gt;"), std::string::npos);
+
+    // The picture that is there is copied, unscrambled, and shown; the missing one is named.
+    std::string hall = element(page, "location-1");
+    std::smatch src;
+    ASSERT_TRUE(std::regex_search(hall, src, std::regex("<img src=\"([^\"]+)\""))) << hall;
+    std::string copied = read_text(dir / "out" / src[1].str());
+    ASSERT_GT(copied.size(), 8u);
+    EXPECT_EQ(copied.substr(1, 3), "PNG");
+    EXPECT_EQ(copied.find("SrMB"), std::string::npos);
+    EXPECT_NE(element(page, "location-2").find("not found at art/gone.png"), std::string::npos);
+}
+
+TEST(GameIndex, WithoutAWorkingDotThePageSaysSoAndKeepsItsTables) {
+    fs::path dir = castle_folder();
+    fs::create_directories(dir / "broken");
+    write_text(dir / "broken/dot", "#!/bin/sh\necho 'dot: cannot draw today' >&2\nexit 3\n");
+    fs::permissions(dir / "broken/dot", fs::perms::owner_all);
+    struct case_ {
+        std::string path;
+        const char* says;
+    };
+    for (const case_& c : {case_{(dir / "nothing-here").string(), "was not found"},
+                           case_{(dir / "broken").string() + ":/usr/bin:/bin", "could not draw the map: dot: cannot draw today"}}) {
+        SCOPED_TRACE(c.path);
+        fs::remove_all(dir / "out");
+        run_result r = run_with_path(dir, "--index=out castle", c.path);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        std::string page = read_text(dir / "out/index.html");
+        EXPECT_EQ(page.find("<svg"), std::string::npos);
+        EXPECT_NE(element(page, "map").find(c.says), std::string::npos) << element(page, "map");
+        for (const char* id : {"location-1", "object-1", "message-30", "action-2"})
+            EXPECT_FALSE(element(page, id).empty()) << id;
+    }
+}
+
+TEST(GameIndex, ASourceAndItsCompiledFileGiveTheSamePage) {
+    fs::path dir = castle_folder();
+    ASSERT_EQ(run_quv(dir, "-c castle").status, 0);
+    ASSERT_EQ(run_quv(dir, "--index=from-source castle").status, 0);
+    ASSERT_EQ(run_quv(dir, "-b --index=from-compiled castle").status, 0);
+    std::string from_source = read_text(dir / "from-source/index.html");
+    std::string from_compiled = read_text(dir / "from-compiled/index.html");
+    const std::string source_origin = "<span id=\"origin\">castle.adv</span>";
+    const std::string compiled_origin = "<span id=\"origin\">castle.quv</span>";
+    ASSERT_NE(from_source.find(source_origin), std::string::npos);
+    ASSERT_NE(from_compiled.find(compiled_origin), std::string::npos);
+    from_compiled.replace(from_compiled.find(compiled_origin), compiled_origin.size(), source_origin);
+    EXPECT_EQ(from_source, from_compiled);
+    EXPECT_TRUE(fs::exists(dir / "from-compiled/pictures"));
+}
+
+TEST(GameIndex, ASourceWithErrorsWritesNoIndex) {
+    fs::path dir = test_folder();
+    write_text(dir / "bad.adv", "[Locations]\n#1,Hall\n[Bogus]\n");
+    run_result r = run_quv(dir, "--index=out bad");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("Error"), std::string::npos) << r.out;
+    EXPECT_FALSE(fs::exists(dir / "out/index.html"));
+}
+
+}  // namespace
