@@ -25,5 +25,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The private window module is no shared library others link: no shlibs file.
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)
+# The game index draws its map with dot; without it the page has no map.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS graphviz)
 
 include(CPack)

@@ -35,9 +35,10 @@ td.picture img { display: block; width: 144px; height: 96px; border: 1px solid v
 .badge { display: inline-block; padding: 0 6px; border-radius: 8px; background: #3b7a3b; color: #fff; font-size: 11px; }
 .direction { color: var(--muted); }
 .refs .how { color: var(--muted); }
+.settings td { white-space: pre-wrap; }
 .settings td:first-child { width: 10em; color: var(--muted); }
 .settings { width: auto; }
-#map .drawing { overflow: auto; border: 1px solid var(--rule); background: #fff; padding: 8px; }
+#map .drawing { text-align: center; overflow: auto; border: 1px solid var(--rule); background: #fff; padding: 8px; }
 #map svg { max-width: 100%; height: auto; }
 .rules { display: grid; grid-template-columns: repeat(auto-fill, minmax(430px, 1fr)); gap: 10px; }
 article.rule { border: 1px solid var(--rule); background: #fff; }
