@@ -33,6 +33,11 @@ constexpr int SOURCE_LINE_PIECE = 510;    // longest piece of a physical line ha
 // any game the tables can hold, and few enough lines for an int to count.
 constexpr long long MAX_SOURCE_BYTES = 64LL * 1024 * 1024;
 
+// The reader's character translation of a file, switched by "CharSet=".
+constexpr int CHARSET_NONE = 0;
+constexpr int CHARSET_WINDOWS = 1;  // "w": the Windows accented letters to their font bytes
+constexpr int CHARSET_UTF8 = 2;     // "u": UTF-8, each character as its font byte
+
 // ---------------------------------------------------------------- per-read state
 
 // Which record the text lines of a section belong to, and whether its text

@@ -11,7 +11,7 @@ enum setting_kind {
     SET_LETTERS,  // the yes and the no letter, the value's first two characters
     SET_SWITCH,   // "0" or "n" off, "1" or "y" on, exactly these characters
     SET_COLOUR,   // a colour index 0..15
-    SET_CHARSET,  // the reader's translation: on for a lower-case "w"
+    SET_CHARSET,  // the reader's translation: a lower-case "w" or "u", else off
 };
 
 struct system_key {
@@ -76,8 +76,10 @@ int set_colour(int16_t* setting, const char* value) {
     return LINE_ACCEPTED;
 }
 
+// "w" translates the Windows accented letters, "u" reads UTF-8; anything
+// else turns the translation off.
 int set_charset(int* translation, const char* value) {
-    if (translation) *translation = value[0] == 'w' ? 1 : 0;
+    if (translation) *translation = value[0] == 'w' ? CHARSET_WINDOWS : value[0] == 'u' ? CHARSET_UTF8 : CHARSET_NONE;
     return LINE_ACCEPTED;
 }
 

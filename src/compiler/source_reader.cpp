@@ -8,6 +8,7 @@
 #include <string>
 #include <system_error>
 
+#include "../database/code_page.h"
 #include "compiler.h"
 
 namespace {
@@ -81,6 +82,41 @@ void translate_charset(char* line) {
             }
         }
     }
+}
+
+// "CharSet=u": UTF-8 to the bytes the texts hold, in place (never longer).
+// A character the screen font lacks, and each byte that is no UTF-8, become
+// "?".
+void translate_utf8(char* line) {
+    unsigned char* in = reinterpret_cast<unsigned char*>(line);
+    unsigned char* out = in;
+    while (*in) {
+        uint32_t c = 0;
+        int length = utf8_sequence(in, &c);
+        int code = length > 0 ? text_byte_of_unicode(c) : -1;
+        *out++ = static_cast<unsigned char>(code >= 0 ? code : '?');
+        in += length > 0 ? length : 1;
+    }
+    *out = 0;
+}
+
+void translate(char* line, int translation) {
+    if (translation == CHARSET_UTF8)
+        translate_utf8(line);
+    else if (translation == CHARSET_WINDOWS)
+        translate_charset(line);
+}
+
+// The bytes at the end of a piece that start a UTF-8 character the piece
+// cuts short (0 to 3): they belong to the next piece.
+int cut_character_length(const char* piece, size_t length) {
+    for (int back = 1; back <= 3 && size_t(back) <= length; ++back) {
+        unsigned char c = static_cast<unsigned char>(piece[length - size_t(back)]);
+        if ((c & 0xC0) == 0x80) continue;  // a continuation byte: look further back
+        int needs = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 && c < 0xF0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 1;
+        return needs > back ? back : 0;
+    }
+    return 0;
 }
 
 bool is_blank_line(const char* line) {
@@ -175,13 +211,28 @@ bool fits_source_bound(FILE* file, const char* name) {
 // including a line feed) and counts its bytes against MAX_SOURCE_BYTES;
 // false at the end of the file or once the bound is passed. The piece may
 // hold zero bytes, so its length is where fgets put its terminator: the last
-// zero in a buffer that held none before.
-bool read_piece(FILE* file, char* line) {
+// zero in a buffer that held none before. Under "CharSet=u" a piece that
+// ends inside a character leaves that character's start (held in `carry`)
+// to the next piece, so a long line never splits a character in two.
+bool read_piece(FILE* file, char* line, std::string& carry, int translation) {
+    size_t carried = carry.size();
     std::memset(line, '\n', SOURCE_LINE_PIECE + 1);
-    if (!std::fgets(line, SOURCE_LINE_PIECE + 1, file)) return false;
-    const void* end = memrchr(line, 0, SOURCE_LINE_PIECE + 1);
-    source_read.bytes_read += static_cast<const char*>(end) - line;
-    return source_read.bytes_read <= MAX_SOURCE_BYTES;
+    std::memcpy(line, carry.data(), carried);
+    carry.clear();
+    size_t room = size_t(SOURCE_LINE_PIECE) + 1 - carried;
+    if (!std::fgets(line + carried, int(room), file)) {
+        line[carried] = 0;
+        return carried > 0;
+    }
+    const char* end = static_cast<const char*>(memrchr(line + carried, 0, room));
+    size_t length = size_t(end - line);
+    source_read.bytes_read += length - carried;
+    if (source_read.bytes_read > MAX_SOURCE_BYTES) return false;
+    if (translation != CHARSET_UTF8 || length < size_t(SOURCE_LINE_PIECE) || line[length - 1] == '\n') return true;
+    size_t cut = size_t(cut_character_length(line, length));
+    carry.assign(line + length - cut, cut);
+    line[length - cut] = 0;
+    return true;
 }
 
 // A read with none under way and no include open is the outermost one.
@@ -209,15 +260,16 @@ int read_source(FILE* file, const char* name) {
     const char* including = source_read.reading;
     source_read.reading = name;
     source_section section = SECTION_NONE;
-    int translation = 0;
+    int translation = CHARSET_NONE;
     bool decoding = false;
     int line_number = 0;
     int result = SOURCE_CLEAN;
     char line[SOURCE_LINE_BUFFER];
+    std::string carry;  // a character's start cut off the end of the last piece
     if (!fits_source_bound(file, name)) result = SOURCE_ERRORS;
 
     // The bound keeps line_number far below INT_MAX: every line takes a byte.
-    while (!source_read.over_bound && read_piece(file, line)) {
+    while (!source_read.over_bound && read_piece(file, line, carry, translation)) {
         if (line_number == 0 && compare_nocase_n(line, DECODING_MARKER, DECODING_MARKER_LENGTH) == 0) {
             decoding = true;  // the marker line is neither counted nor parsed
             continue;
@@ -226,7 +278,7 @@ int read_source(FILE* file, const char* name) {
         if (decoding) decode_rot13(line);
         if (line[0] == '|') continue;
         line[std::strcspn(line, "\n\r|")] = 0;
-        if (translation) translate_charset(line);
+        translate(line, translation);
 
         if (line[0] == '@') {
             int code = include_source(line + 1);

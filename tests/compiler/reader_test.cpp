@@ -156,6 +156,37 @@ TEST_F(Reader, CharSetTranslatesLaterLinesOfTheSameFile) {
     EXPECT_EQ(text_at(db.messages[3]), "\xE0");  // only a lower-case w switches it on
 }
 
+// "u": UTF-8 in, one font byte per character out; a character the font
+// lacks, and bytes that are no UTF-8 (a stray continuation, a cut sequence,
+// an overlong form, a surrogate), each become one "?". ASCII stays as it is,
+// tab included; the font's symbols at the places of tab, line feed and
+// carriage return are not used ("\u25D9" is the one at line feed).
+TEST_F(Reader, CharSetUReadsUtf8AsTheFontsBytes) {
+    read_outcome out = read_text(
+        "[System]\nCharSet=u\n"
+        "[Messages]\n#1,\xC3\xA9t\xC3\xA9 \xC2\xBD \xE2\x96\x91 \xCE\xA9\n"
+        "#2,\xC5\xB1 \xE2\x80\x99 \xF0\x9F\x98\x80\n"
+        "#3,\x80 \xC3 \xC0\xAF \xED\xA0\x80 x\n"
+        "#5,\xE2\x99\xA5\ta\xE2\x97\x99\n"
+        "[System]\nCharSet=\n"
+        "[Messages]\n#4,\xC3\xA9\n");
+    EXPECT_EQ(out.result, 0);
+    EXPECT_EQ(text_at(db.messages[1]), "\x82t\x82 \xAB \xB0 \xEA");
+    EXPECT_EQ(text_at(db.messages[2]), "? ? ?");
+    EXPECT_EQ(text_at(db.messages[3]), "? ? ?? ??? x");
+    EXPECT_EQ(text_at(db.messages[5]), "\x03\ta?");
+    EXPECT_EQ(text_at(db.messages[4]), "\xC3\xA9");  // off again: the bytes as they are
+}
+
+// A long line's pieces are cut between characters, never inside one, and a
+// diagnostic shows the translated line.
+TEST_F(Reader, CharSetUCutsLongLinesBetweenCharacters) {
+    std::string first = "#1," + std::string(506, 'm');  // 509 bytes: the "\xC3" of "\xC3\xA9" is the 510th
+    read_outcome out = read_text("[System]\nCharSet=u\n[Messages]\n" + first + "\xC3\xA9x\n#0,\xC3\xA9\n");
+    EXPECT_EQ(out.output, diagnostic("Warning", 1, 6, "game.adv", "#0,\x82"));
+    EXPECT_EQ(text_at(db.messages[1]), std::string(506, 'm') + " \x82x");
+}
+
 TEST_F(Reader, IncludeResultsAreReportedAtTheIncludeLine) {
     std::string warn = write_scratch("warn.adv", "[Verbs]\n#0,x\n");
     std::string bad = write_scratch("bad.adv", "[Nope]\n");

@@ -106,12 +106,16 @@ TEST_F(Sections, SystemTextsKeepTheirLengthAndTheLastValue) {
 TEST_F(Sections, SystemCharSetSwitchesTheTranslation) {
     int translation = 0;
     EXPECT_EQ(system_line("CharSet=windows", &translation), 0);
-    EXPECT_EQ(translation, 1);
+    EXPECT_EQ(translation, CHARSET_WINDOWS);
     EXPECT_EQ(system_line("charset=dos", &translation), 0);
-    EXPECT_EQ(translation, 0);
+    EXPECT_EQ(translation, CHARSET_NONE);
+    EXPECT_EQ(system_line("CharSet=utf-8", &translation), 0);
+    EXPECT_EQ(translation, CHARSET_UTF8);
+    EXPECT_EQ(system_line("CharSet=U", &translation), 0);
+    EXPECT_EQ(translation, CHARSET_NONE);  // lower case only, as for "w"
     system_line("CharSet=w", &translation);
     EXPECT_EQ(system_line("CharSet=", &translation), 0);
-    EXPECT_EQ(translation, 0);
+    EXPECT_EQ(translation, CHARSET_NONE);
 }
 
 TEST_F(Sections, NumberedTexts) {

@@ -30,6 +30,7 @@ TEST_F(LineInput, TypingAndBackspace) {
         {"ab\b\b\b\n", ""},
         {"\n", ""},
         {"~\x7F!\n", "~\x7F!"},  // 127 is typed like any character
+        {"caf\x82 \x85\xFF\n", "caf\x82 \x85\xFF"},  // accented letters come as their font bytes
     };
     for (const auto& c : cases) EXPECT_EQ(command(c.keys), c.line) << c.keys;
 }

@@ -466,6 +466,47 @@ TEST_F(Window, TypedKeysArriveAsKeyCodes) {
     EXPECT_EQ(probe.wait_exit(10), 0);
 }
 
+// Typed text comes as Unicode: a character the font has arrives as its byte,
+// one it lacks ("\u0171") is dropped.
+TEST_F(Window, TypedAccentsArriveAsTheFontsBytes) {
+    Child probe;
+    std::string id = start_probe(&probe, {"keys"});
+    ASSERT_FALSE(id.empty());
+    run("xdotool windowfocus --sync " + id, display);
+    run("xdotool type --delay 30 '\xC3\xA9\xC2\xBD\xC5\xB1\xC3\xB1" "a'", display);
+    run("xdotool key --delay 30 Escape", display);
+    std::vector<int> codes;
+    std::string line;
+    while (probe.read_line(&line, 10)) {
+        codes.push_back(std::atoi(line.c_str()));
+        if (codes.back() == 27) break;
+    }
+    EXPECT_EQ(codes, (std::vector<int>{0x82, 0xAB, 0xA4, 'a', 27}));
+    EXPECT_EQ(probe.wait_exit(10), 0);
+}
+
+// The whole way: a game read from a UTF-8 source, played in the window, gets
+// the typed "\u00E9" as the byte its vocabulary holds.
+TEST_F(Window, AGameUnderstandsATypedAccent) {
+    Child game;
+    ASSERT_TRUE(game.start({QUV_BINARY, "--transcript=-", std::string(QUV_SOURCE_DIR) + "/tests/e2e/fixtures/accents"},
+                           display));
+    std::string id;
+    for (auto deadline = Clock::now() + std::chrono::seconds(20); id.empty() && Clock::now() < deadline;) {
+        id = run("xdotool search --onlyvisible --pid " + std::to_string(game.pid), display);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_FALSE(id.empty()) << "the game's window did not appear";
+    run("xdotool windowfocus --sync " + id.substr(0, id.find('\n')), display);
+    run("xdotool type --delay 30 'nexamine cl\xC3\xA9'", display);
+    run("xdotool key --delay 30 Return", display);
+    std::string line, read;
+    while (read.find("La cl\xC3\xA9 est en laiton") == std::string::npos && game.read_line(&line, 10))
+        read += line + "\n";
+    EXPECT_NE(read.find(">examine cl\xC3\xA9\n"), std::string::npos) << read;
+    EXPECT_NE(read.find("La cl\xC3\xA9 est en laiton, 25 \xC2\xB0" "C, \xC2\xBD kg."), std::string::npos) << read;
+}
+
 // No display, or no window module beside the program nor in the folder of
 // an installed one: the reason and status 1.
 TEST_F(Window, CannotOpenTheWindowEndsWithTheReason) {
