@@ -89,12 +89,19 @@ int read_source(FILE* file, const char* name);
 int include_source(const char* name);
 // Prints the two diagnostic lines for a nonzero code.
 void report_diagnostic(const char* line, int code, int line_number, const char* file_name);
+// The section headers the reader knows ("[System]", ...), in the order they
+// are tried: header `index`, or nullptr past the last. For tools that list
+// the language.
+const char* section_header_text(int index);
 
 // ---------------------------------------------------------------- section parsers
 
 // Each takes one processed line (modifiable) and returns 0, a warning n or an
 // error -n. The settings parser also switches the reader's translation.
 int parse_system_line(char* line, int* translation);
+// The [System] keys with their "=" ("Title=", ...), in the order they are
+// tried: key `index`, or nullptr past the last.
+const char* system_setting_key(int index);
 int parse_sysmsg_line(char* line);
 int parse_direction_line(char* line);
 int parse_show_line(char* line);

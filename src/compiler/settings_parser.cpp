@@ -1,5 +1,6 @@
 // The [System] section: one "Key=value" setting per line.
 #include <cstring>
+#include <iterator>
 
 #include "compiler.h"
 
@@ -108,4 +109,8 @@ int parse_system_line(char* line, int* translation) {
         if (compare_nocase_n(line, k.key, length) == 0) return apply_setting(k, line + length, translation);
     }
     return WARNING_REFUSED;
+}
+
+const char* system_setting_key(int index) {
+    return index >= 0 && size_t(index) < std::size(SYSTEM_KEYS) ? SYSTEM_KEYS[index].key : nullptr;
 }

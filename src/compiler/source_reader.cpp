@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <system_error>
 
@@ -245,6 +246,10 @@ void start_outermost_read() {
 source_read_state source_read;
 
 void reset_source_read() { source_read = source_read_state(); }
+
+const char* section_header_text(int index) {
+    return index >= 0 && size_t(index) < std::size(SECTION_HEADERS) ? SECTION_HEADERS[index].text : nullptr;
+}
 
 // Reads the open file to its end (it is not closed). Per-file state (section,
 // translation, decoding, line counter) starts afresh here and ends with the
