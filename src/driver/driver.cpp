@@ -12,6 +12,7 @@
 #include "engine/engine.h"
 #include "platform/platform.h"
 #include "readback/readback.h"
+#include "readback/walkthrough.h"
 #include "screen/screen.h"
 
 int run_mode = RUN_AUTOMATIC;
@@ -64,6 +65,8 @@ int read_source_file(const std::string& source_name, bool* found) {
     *found = true;
     int result = read_source(file, source_name.c_str());
     std::fclose(file);
+    // Walkthrough tests run unattended: the warnings stand in the output.
+    if (result == 1 && run_mode != RUN_COMPILE && extra_run() == EXTRA_TEST) result = 0;
     if (result == 1 && run_mode != RUN_COMPILE && !index_folder()) {
         std::fflush(stdout);
         // The program waits on standard input; in a terminal, say so.
@@ -157,9 +160,10 @@ std::string absolute_folder(const char* folder) {
 // the reason is shown. Returns 0 when the game was played or compiled (or
 // its source had errors in a mode that plays); EXIT_FAILED when no game
 // could be read, compile mode wrote no compiled game file, --decompile no
-// source file or --index met a source with errors; -1 when the string pool
-// cannot be had; 2 when a --name=value option is malformed or its file
-// cannot be used, or the web page or the index cannot be written.
+// source file, --index met a source with errors or a walkthrough test
+// failed; -1 when the string pool cannot be had; 2 when a --name=value
+// option is malformed or its file cannot be used, or the web page or the
+// index cannot be written.
 int quv_main(int argc, char** argv) {
     random_seed(uint32_t(std::time(nullptr)));
     debug_mode = 0;
@@ -213,7 +217,10 @@ int quv_main(int argc, char** argv) {
     int status = 0;
     std::string origin;
     int loaded = load_game(source_name, compiled_name, &origin);
-    if (decompiling) {
+    if (extra_run() == EXTRA_TEST) {
+        if (loaded == NO_GAME) error_box(failure_reason());
+        status = loaded == 0 ? run_walkthrough(walkthrough_tests(), random_state()) : EXIT_FAILED;
+    } else if (decompiling) {
         if (loaded != 0 || decompile(source_name, compiled_name) != 0) {
             error_box(failure_reason());
             status = EXIT_FAILED;

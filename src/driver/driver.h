@@ -54,7 +54,10 @@ const char* index_folder();
 // What the run does besides playing or compiling, from the options.
 constexpr int EXTRA_PLAY = 0;       // nothing: the run modes decide
 constexpr int EXTRA_DECOMPILE = 1;  // write the source file from the compiled game file
+constexpr int EXTRA_TEST = 2;       // run the walkthrough tests of --test
 int extra_run();
+struct walkthrough_file;
+const walkthrough_file& walkthrough_tests();  // --test's file, once the options are applied
 bool extra_force();  // --force: --decompile may replace an existing source file
 
 // ---------------------------------------------------------------- --open=FILE

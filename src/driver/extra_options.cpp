@@ -12,6 +12,7 @@
 #include "driver.h"
 #include "engine/engine.h"
 #include "platform/platform.h"
+#include "readback/walkthrough.h"
 #include "screen/screen.h"
 
 namespace {
@@ -27,12 +28,14 @@ struct noted_options {
     std::optional<std::string> open;
     std::optional<std::string> export_web;
     std::optional<std::string> index;
+    std::optional<std::string> test;
     bool terminal = false;
     bool decompile = false;
     bool force = false;
 };
 
 noted_options noted;
+walkthrough_file walkthrough;  // --test's file, read before play
 
 // A decimal number of digits only, at most `limit`; false for anything else.
 bool read_number(const char* text, uint64_t limit, uint64_t* value) {
@@ -64,6 +67,7 @@ int take_transcript(const char* value) { return take_file(&noted.transcript, "--
 int take_font(const char* value) { return take_file(&noted.font, "--font", value); }
 int take_export_web(const char* value) { return take_file(&noted.export_web, "--export-web", value); }
 int take_index(const char* value) { return take_file(&noted.index, "--index", value); }
+int take_test(const char* value) { return take_file(&noted.test, "--test", value); }
 
 // An empty name is what a desktop passes when it starts the program without
 // a file: then there is nothing to open.
@@ -125,6 +129,7 @@ constexpr extra_option EXTRA_OPTIONS[] = {
     {"--terminal", "", "Play in this terminal: text out, typed lines in", take_terminal},
     {"--decompile", "", "Write GAME.adv from GAME.quv", take_decompile},
     {"--force", "", "Let --decompile replace GAME.adv", take_force},
+    {"--test=", "FILE", "Run the walkthrough tests in FILE", take_test},
 };
 
 // The end of a run with a transcript: it is written out first, and one that
@@ -163,10 +168,20 @@ int start_terminal_play() {
     return 0;
 }
 
+// Walkthrough tests play with lines of their own and read what the game
+// shows themselves; the file is read whole, and checked, before the game is.
+int start_walkthrough_tests() {
+    if (noted.keys || noted.transcript || noted.terminal)
+        return record_failure("--test plays the game itself; it cannot be used with %s",
+                              noted.keys ? "--keys" : noted.transcript ? "--transcript" : "--terminal");
+    return read_walkthrough(noted.test->c_str(), &walkthrough);
+}
+
 // The key script and the font come first: if either is refused, no
 // transcript file has been created yet. The calls that refuse a file record
 // why themselves.
 int apply_extra_options() {
+    if (noted.test && start_walkthrough_tests() != 0) return -1;
     if (noted.terminal && start_terminal_play() != 0) return -1;
     if (noted.keys && platform_set_key_script(noted.keys->c_str()) != 0) return -1;
     if (noted.font && platform_load_font(noted.font->c_str()) != 0) return -1;
@@ -192,6 +207,11 @@ void print_extra_option_help() {
     }
 }
 
-int extra_run() { return noted.decompile ? EXTRA_DECOMPILE : EXTRA_PLAY; }
+int extra_run() {
+    if (noted.test) return EXTRA_TEST;
+    return noted.decompile ? EXTRA_DECOMPILE : EXTRA_PLAY;
+}
+
+const walkthrough_file& walkthrough_tests() { return walkthrough; }
 
 bool extra_force() { return noted.force; }

@@ -12,6 +12,16 @@
 extern int16_t debug_mode;  // 1: typed lines are offered to debug_command first
 extern char game_name[256]; // the game's base name; saved games are named after it
 
+// Where the game loop stands, for tools that play a game from outside (the
+// walkthrough tests): what a wait for keys is a wait for.
+enum loop_stage {
+    STAGE_BEGIN,             // before the first game, and during the begin pass
+    STAGE_RESTORE_QUESTION,  // the question whether to restore at the start of a game
+    STAGE_TURNS,             // the turns of a game
+    STAGE_OVER,              // the game has ended: the play-again question, and after it
+};
+loop_stage game_loop_stage();
+
 // Action results.
 constexpr int RESULT_DONE = 0;
 constexpr int RESULT_HALT = 1;

@@ -8,6 +8,10 @@
 int16_t debug_mode = 0;
 char game_name[256] = {};
 
+static loop_stage stage = STAGE_BEGIN;
+
+loop_stage game_loop_stage() { return stage; }
+
 namespace {
 
 constexpr int COMMAND_LIMIT = 127;
@@ -63,7 +67,9 @@ int play_games() {
         draw_frame();
         start_game();
         history_reset();
+        stage = STAGE_TURNS;
         play_turns();
+        stage = STAGE_OVER;
     } while (ask_yes_no(pool_text(db.system_messages[SYSMSG_PLAY_AGAIN])));
     end_screen();
     return 0;
@@ -86,7 +92,9 @@ void reset_run_state() {
 // purpose: a game cannot end before its first command. Returns 0.
 int start_game() {
     reset_run_state();
+    stage = STAGE_BEGIN;
     run_events(MODE_BEGIN);
+    stage = STAGE_RESTORE_QUESTION;
     if (ask_yes_no(pool_text(db.system_messages[SYSMSG_RESTORE_AT_START]))) restore_game();
     return 0;
 }

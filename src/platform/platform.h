@@ -178,6 +178,12 @@ int platform_headless();  // 1 when playing from a key script
 // time, read only when the program waits for one; the end of the input ends
 // the program with status 0. Returns 0.
 int platform_set_terminal();
+// Scripted lines: played as in the terminal (a whole line while a command is
+// read, its first character for a question or a pause, each line echoed after
+// what it answers), but each line comes from `next_line`, called whenever
+// the program waits for keys; nullptr from it ends the program with status 0.
+// The clock stays virtual. Returns 0.
+int platform_set_line_source(const char* (*next_line)());
 // For front ends that show text as it is written: `before` runs just before
 // the program blocks for typed input or pauses (to show what is still
 // pending), `after` once a typed line has been read (the terminal's cursor is

@@ -8,6 +8,10 @@
 // read, only its first character while the program wants single keys (a
 // question, a pause), so "y" answers a yes/no question without leaving an
 // Enter behind for the next command. An empty line is Enter.
+//
+// Scripted lines (walkthrough tests) follow the same rules, with the lines
+// handed over by a function instead of standard input and the clock left
+// virtual, so a pause costs no time.
 #include <unistd.h>
 
 #include <cstdio>
@@ -20,10 +24,17 @@ static bool terminal = false;
 static bool reading_a_line = false;
 static void (*before_input)() = nullptr;
 static void (*after_input)() = nullptr;
+static const char* (*line_source)() = nullptr;  // scripted lines; nullptr: standard input
 
 int platform_set_terminal() {
     terminal = true;
     clock_use_real_time();  // pauses take their time, as in a window
+    return 0;
+}
+
+int platform_set_line_source(const char* (*next_line)()) {
+    terminal = true;
+    line_source = next_line;
     return 0;
 }
 
@@ -40,11 +51,17 @@ void platform_before_wait() {
     if (before_input) before_input();
 }
 
-// One line of standard input without its line end; false at the end of the
-// input (or a read error, which ends the input as well).
+// One line of standard input (or the next scripted line) without its line
+// end; false at the end of the input (or a read error, which ends the input
+// as well).
 static bool read_input_line(std::string* line) {
     line->clear();
     std::fflush(stdout);
+    if (line_source) {
+        const char* next = line_source();
+        if (next) *line = next;
+        return next != nullptr;
+    }
     for (;;) {
         int c = std::getchar();
         if (c == EOF) return !line->empty();
@@ -96,7 +113,7 @@ void terminal_wait_for_keys() {
     if (!read_input_line(&line)) platform_exit(0);  // the exit hook ends the prompt's line
     // A terminal shows what was typed; a pipe does not, so the line is shown
     // here, and the output reads the same either way.
-    if (!isatty(0)) {
+    if (line_source || !isatty(0)) {
         std::fputs(line.c_str(), stdout);
         std::fputc('\n', stdout);
         std::fflush(stdout);

@@ -1,0 +1,148 @@
+// The test file read into tests, steps and checks. Every mistake is reported
+// with its line before anything is played.
+#include <regex.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "../compiler/compiler.h"
+#include "../platform/platform.h"
+#include "walkthrough.h"
+
+namespace {
+
+constexpr long FILE_LIMIT = 16L << 20;
+
+std::string trimmed(const std::string& text) {
+    size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) return "";
+    size_t last = text.find_last_not_of(" \t\r");
+    return text.substr(first, last - first + 1);
+}
+
+bool is_seed_line(const std::string& line) {
+    return line.size() > 5 && compare_nocase_n(line.c_str(), "seed ", 5) == 0;
+}
+
+// "seed N": N from 0 to 4294967295.
+bool read_seed(const std::string& line, uint32_t* seed) {
+    std::string digits = trimmed(line.substr(5));
+    if (digits.empty() || digits.size() > 10 || digits.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    unsigned long long value = std::stoull(digits);
+    if (value > UINT32_MAX) return false;
+    *seed = uint32_t(value);
+    return true;
+}
+
+// A check line, "!" and all. false with *error set when it is malformed.
+bool read_check(std::string text, int line, walkthrough_check* check, std::string* error) {
+    check->line = line;
+    if (!text.empty() && text[0] == '!') {
+        check->negated = true;
+        text = text.substr(1);
+    }
+    if (text.size() >= 2 && text[0] == '/' && text.back() == '/') {
+        check->kind = CHECK_PATTERN;
+        check->text = text.substr(1, text.size() - 2);
+        regex_t compiled;
+        int status = regcomp(&compiled, check->text.c_str(), REG_EXTENDED | REG_NOSUB);
+        if (status != 0) {
+            char reason[256];
+            regerror(status, &compiled, reason, sizeof reason);
+            *error = "bad regular expression /" + check->text + "/: " + reason;
+            return false;
+        }
+        regfree(&compiled);
+        return true;
+    }
+    if (compare_nocase(text.c_str(), "{game over}") == 0) {
+        check->kind = CHECK_GAME_OVER;
+        return true;
+    }
+    if (text.size() >= 2 && text[0] == '[' && text.back() == ']') {
+        check->kind = CHECK_LOCATION;
+        check->text = trimmed(text.substr(1, text.size() - 2));
+        if (check->text.empty()) {
+            *error = "\"[]\" names no location";
+            return false;
+        }
+        return true;
+    }
+    if (!text.empty() && text[0] == '\\') text = text.substr(1);
+    if (text.empty()) {
+        *error = "\"!\" checks nothing";
+        return false;
+    }
+    check->kind = CHECK_TEXT;
+    check->text = text;
+    return true;
+}
+
+}  // namespace
+
+int parse_walkthrough(const std::string& text, walkthrough_file* out) {
+    out->tests.clear();
+    std::istringstream in(text);
+    std::string raw;
+    int line = 0;
+    auto refuse = [&](const std::string& why) {
+        return record_failure("%s:%d: %s", out->name.c_str(), line, why.c_str());
+    };
+    while (std::getline(in, raw)) {
+        ++line;
+        std::string content = trimmed(raw);
+        if (content.empty() || content[0] == '#') continue;
+        if (content[0] == '*') {
+            walkthrough_test test;
+            test.title = trimmed(content.substr(1));
+            test.line = line;
+            if (test.title.empty()) return refuse("a test needs a title after \"*\"");
+            out->tests.push_back(test);
+            continue;
+        }
+        if (out->tests.empty()) return refuse("this line comes before the first test (\"* title\")");
+        walkthrough_test& test = out->tests.back();
+        if (content[0] == '>') {
+            walkthrough_step step;
+            step.input = trimmed(content.substr(1));
+            step.line = line;
+            if (step.input.size() > WALKTHROUGH_LINE_MAX)
+                return refuse("a typed line holds at most " + std::to_string(WALKTHROUGH_LINE_MAX) +
+                              " characters");
+            test.steps.push_back(step);
+            continue;
+        }
+        if (is_seed_line(content)) {
+            uint32_t seed;
+            if (!read_seed(content, &seed)) return refuse("\"seed\" wants a number from 0 to 4294967295");
+            if (!test.steps.empty()) return refuse("\"seed\" belongs before the test's first command");
+            test.seed = seed;
+            continue;
+        }
+        walkthrough_check check;
+        std::string error;
+        if (!read_check(content, line, &check, &error)) return refuse(error);
+        (test.steps.empty() ? test.opening : test.steps.back().checks).push_back(check);
+    }
+    return 0;
+}
+
+int read_walkthrough(const char* path, walkthrough_file* out) {
+    out->name = path;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return record_failure("cannot read the test file %s: %s", path, std::strerror(errno));
+    std::string text;
+    char buffer[8192];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        text.append(buffer, size_t(in.gcount()));
+        if (text.size() > size_t(FILE_LIMIT))
+            return record_failure("cannot read the test file %s: it is larger than %ld MB", path,
+                                  FILE_LIMIT >> 20);
+    }
+    if (in.bad()) return record_failure("cannot read the test file %s: a read error", path);
+    return parse_walkthrough(text, out);
+}

@@ -1,0 +1,150 @@
+// One test played: a child process of the loaded program plays a fresh game
+// in a folder of its own (where its saved games go), its typed lines handed
+// over one at a time as the game waits for them, and writes down what the
+// player read and, at every wait, where the output stood and where the game.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "../engine/engine.h"
+#include "../platform/platform.h"
+#include "../screen/screen.h"
+#include "walkthrough_play.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* OUTPUT_FILE = "shown.txt";
+constexpr const char* WAITS_FILE = "waits.txt";
+constexpr const char* ERRORS_FILE = "errors.txt";
+
+// What the child plays from; set once in the child before play.
+struct child_state {
+    const walkthrough_test* test = nullptr;
+    size_t next_step = 0;
+    bool restore_answered = false;
+    FILE* waits = nullptr;
+    std::string no_answer;
+};
+
+child_state child;
+
+// One line of the waits file: where the output stood, the player's
+// location, the loop's stage, and the step whose line was typed then (-1 the
+// runner's own answer, -2 none: the end).
+void note_wait(long typed) {
+    std::fflush(stdout);
+    std::fprintf(child.waits, "%ld %d %d %ld\n", std::ftell(stdout), int(db.player_location),
+                 int(game_loop_stage()), typed);
+    std::fflush(child.waits);
+}
+
+// The next line to type. The restore question that opens the test is
+// answered no here (the folder holds no saved game yet); every other wait
+// takes the test's next line, and when there is none the run ends.
+const char* next_line() {
+    if (!child.restore_answered && game_loop_stage() == STAGE_RESTORE_QUESTION) {
+        child.restore_answered = true;
+        note_wait(-1);
+        return child.no_answer.c_str();
+    }
+    child.restore_answered = true;
+    if (child.next_step >= child.test->steps.size()) return nullptr;
+    note_wait(long(child.next_step));
+    return child.test->steps[child.next_step++].input.c_str();
+}
+
+int finish_child(int status) {
+    transcript_close();
+    note_wait(-2);
+    return status;
+}
+
+bool redirect(int target, const char* path, int flags) {
+    int fd = open(path, flags, 0644);
+    if (fd < 0) return false;
+    bool done = dup2(fd, target) >= 0;
+    close(fd);
+    return done;
+}
+
+// The game's own name without its folder: saved games go to the test's.
+void keep_only_base_name() {
+    const char* slash = std::strrchr(game_name, '/');
+    if (slash) std::memmove(game_name, slash + 1, std::strlen(slash + 1) + 1);
+}
+
+[[noreturn]] void play_in_child(const fs::path& folder, const walkthrough_test& test, uint32_t seed,
+                                int time_limit) {
+    if (chdir(folder.c_str()) != 0 || !redirect(0, "/dev/null", O_RDONLY) ||
+        !redirect(1, OUTPUT_FILE, O_WRONLY | O_CREAT | O_TRUNC) ||
+        !redirect(2, ERRORS_FILE, O_WRONLY | O_CREAT | O_TRUNC))
+        _exit(3);
+    child.test = &test;
+    child.waits = std::fopen(WAITS_FILE, "w");
+    child.no_answer = std::string(1, db.no_letter ? db.no_letter : 'n');
+    if (!child.waits || transcript_open("-") != 0) _exit(3);
+    keep_only_base_name();
+    random_seed(seed);
+    platform_set_exit_hook(finish_child);
+    platform_set_line_source(next_line);
+    platform_on_input(transcript_show_pending, transcript_input_read);
+    alarm(unsigned(time_limit));
+    play_games();
+    platform_exit(0);
+}
+
+std::string read_whole(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::vector<game_wait> read_waits(const fs::path& path) {
+    std::vector<game_wait> waits;
+    std::istringstream in(read_whole(path));
+    game_wait wait;
+    int stage;
+    while (in >> wait.offset >> wait.location >> stage >> wait.typed) {
+        wait.game_over = stage == STAGE_OVER;
+        waits.push_back(wait);
+    }
+    return waits;
+}
+
+}  // namespace
+
+int play_test(const walkthrough_test& test, uint32_t seed, int time_limit, played_test* out) {
+    *out = played_test{};
+    std::string pattern = (fs::temp_directory_path() / "quv-test-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return record_failure("cannot make a folder to play in: %s", std::strerror(errno));
+    fs::path folder = pattern;
+    std::fflush(nullptr);
+    pid_t pid = fork();
+    if (pid < 0) {
+        fs::remove_all(folder);
+        return record_failure("cannot start the game: %s", std::strerror(errno));
+    }
+    if (pid == 0) play_in_child(folder, test, seed, time_limit);
+    int raw = 0;
+    while (waitpid(pid, &raw, 0) < 0 && errno == EINTR) {
+    }
+    out->shown = read_whole(folder / OUTPUT_FILE);
+    out->errors = read_whole(folder / ERRORS_FILE);
+    out->waits = read_waits(folder / WAITS_FILE);
+    if (WIFEXITED(raw)) out->status = WEXITSTATUS(raw);
+    if (WIFSIGNALED(raw)) out->signal = WTERMSIG(raw);
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+    return 0;
+}

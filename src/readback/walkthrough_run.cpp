@@ -1,0 +1,215 @@
+// The tests of a file played one after another, their checks held against
+// what each command made the game show, and every failure reported the way a
+// compiler reports an error: file and line first.
+#include <regex.h>
+#include <signal.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "../compiler/compiler.h"
+#include "../platform/platform.h"
+#include "walkthrough_play.h"
+
+namespace {
+
+// A test still playing after this long is stopped and fails.
+constexpr int TIME_LIMIT_SECONDS = 60;
+
+// What one step (or the opening) made the game show, and the state it left.
+struct step_outcome {
+    std::string shown;  // the lines the player read, without the next prompt
+    int location = 0;
+    bool game_over = false;
+};
+
+std::string trimmed(const std::string& text) {
+    size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) return "";
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// The output from `from` to the wait that followed, without the prompt that
+// wait shows (the player's next command line, not something the game said).
+step_outcome outcome_until(const played_test& played, size_t from, const game_wait& next) {
+    step_outcome out;
+    size_t to = size_t(next.offset) < played.shown.size() ? size_t(next.offset) : played.shown.size();
+    out.shown = from < to ? played.shown.substr(from, to - from) : "";
+    while (!out.shown.empty() && out.shown.back() == '\n') out.shown.pop_back();
+    size_t last_line = out.shown.rfind('\n');
+    std::string tail = out.shown.substr(last_line == std::string::npos ? 0 : last_line + 1);
+    std::string prompt = trimmed(std::string(db.Prompt, strnlen(db.Prompt, sizeof db.Prompt)));
+    if (!tail.empty() && trimmed(tail) == prompt)
+        out.shown.erase(last_line == std::string::npos ? 0 : last_line + 1);
+    while (!out.shown.empty() && out.shown.back() == '\n') out.shown.pop_back();
+    out.location = next.location;
+    out.game_over = next.game_over;
+    return out;
+}
+
+// The lines as one text, so that a sentence the screen wrapped still reads
+// as one.
+std::string as_one_line(const std::string& shown) {
+    std::string text = shown;
+    for (char& c : text)
+        if (c == '\n') c = ' ';
+    return text;
+}
+
+std::string location_name(int location) {
+    if (location < 0 || location > highest_location()) return "";
+    text_ref name = db.locations[size_t(location)].name;
+    return name ? pool_text(name) : "";
+}
+
+bool holds(const walkthrough_check& check, const step_outcome& outcome) {
+    bool found = false;
+    switch (check.kind) {
+    case CHECK_TEXT:
+        found = as_one_line(outcome.shown).find(check.text) != std::string::npos;
+        break;
+    case CHECK_PATTERN: {
+        regex_t compiled;
+        if (regcomp(&compiled, check.text.c_str(), REG_EXTENDED | REG_NOSUB) != 0) return false;
+        found = regexec(&compiled, as_one_line(outcome.shown).c_str(), 0, nullptr, 0) == 0;
+        regfree(&compiled);
+        break;
+    }
+    case CHECK_LOCATION:
+        found = compare_nocase(trimmed(location_name(outcome.location)).c_str(), check.text.c_str()) == 0;
+        break;
+    case CHECK_GAME_OVER:
+        found = outcome.game_over;
+        break;
+    }
+    return found != check.negated;
+}
+
+// What the check wanted, and for the state checks what there was instead.
+std::string expectation(const walkthrough_check& check, const step_outcome& outcome) {
+    const char* wanted = check.negated ? "did not expect " : "expected ";
+    switch (check.kind) {
+    case CHECK_TEXT:
+        return wanted + ("\"" + check.text + "\"");
+    case CHECK_PATTERN:
+        return wanted + ("a match for /" + check.text + "/");
+    case CHECK_LOCATION:
+        return std::string(check.negated ? "expected the player elsewhere than [" : "expected the player in [") +
+               check.text + "], and the player is in [" + location_name(outcome.location) + "] (location " +
+               std::to_string(outcome.location) + ")";
+    case CHECK_GAME_OVER:
+        return check.negated ? "expected the game to go on, and it has ended"
+                             : "expected the game to have ended, and it goes on";
+    }
+    return "";
+}
+
+void print_shown(const std::string& shown) {
+    std::printf("  shown:\n");
+    size_t at = 0;
+    while (at <= shown.size() && !shown.empty()) {
+        size_t end = shown.find('\n', at);
+        if (end == std::string::npos) end = shown.size();
+        std::printf("  | %s\n", shown.substr(at, end - at).c_str());
+        at = end + 1;
+    }
+    if (shown.empty()) std::printf("  | (nothing)\n");
+}
+
+struct test_report {
+    const walkthrough_file& file;
+    const walkthrough_test& test;
+    uint32_t seed;
+    int failures = 0;
+
+    // "FILE:LINE: "title", WHERE: WHAT"
+    void fail(int line, const std::string& where, const std::string& what) {
+        std::printf("%s:%d: \"%s\"", file.name.c_str(), line, test.title.c_str());
+        if (!test.seed) std::printf(" (seed %u)", seed);
+        std::printf(", %s: %s\n", where.c_str(), what.c_str());
+        ++failures;
+    }
+
+    // Each check that fails, then once what was shown.
+    void check_all(const std::vector<walkthrough_check>& checks, const std::string& where,
+                   const step_outcome& outcome) {
+        int before = failures;
+        for (const walkthrough_check& check : checks)
+            if (!holds(check, outcome)) fail(check.line, where, expectation(check, outcome));
+        if (failures > before) print_shown(outcome.shown);
+    }
+};
+
+// How a run that did not end as a game ends went wrong, or "" when it ended
+// well: by running out of lines, or by the player declining another game.
+std::string abnormal_end(const played_test& played) {
+    if (played.signal == SIGALRM)
+        return "the game was stopped after " + std::to_string(TIME_LIMIT_SECONDS) + " seconds";
+    if (played.signal) return "the game was ended by signal " + std::to_string(played.signal) + " (" + strsignal(played.signal) + ")";
+    if (played.status != 0 || played.waits.empty() || played.waits.back().typed != -2) {
+        std::string errors = trimmed(played.errors);
+        while (!errors.empty() && errors.back() == '\n') errors.pop_back();
+        return "the game ended with status " + std::to_string(played.status) +
+               (errors.empty() ? "" : ": " + errors);
+    }
+    return "";
+}
+
+// The wait at which step `step` was typed, or the end of the run.
+size_t wait_of_step(const played_test& played, long step) {
+    size_t i = 0;
+    while (i + 1 < played.waits.size() && played.waits[i].typed != step) ++i;
+    return i;
+}
+
+// Holds a played test against its checks; the count of failures reported.
+int judge(const walkthrough_file& file, const walkthrough_test& test, uint32_t seed, const played_test& played) {
+    test_report report{file, test, seed};
+    std::string problem = abnormal_end(played);
+    if (!problem.empty()) {
+        report.fail(test.line, "while playing", problem);
+        print_shown(played.shown);
+        return report.failures;
+    }
+    size_t first = 0;
+    while (first + 1 < played.waits.size() && played.waits[first].typed == -1) ++first;
+    report.check_all(test.opening, "at the start", outcome_until(played, 0, played.waits[first]));
+    for (size_t s = 0; s < test.steps.size(); ++s) {
+        const walkthrough_step& step = test.steps[s];
+        std::string where = "after > " + step.input;
+        size_t typed = wait_of_step(played, long(s));
+        // Once the game is over only its question's one-key answer can follow.
+        bool answerable = played.waits[typed].typed == long(s) &&
+                          (!played.waits[typed].game_over || step.input.size() <= 1);
+        if (!answerable) {
+            report.fail(step.line, "at > " + step.input, "the game had ended before this line was typed");
+            break;
+        }
+        size_t from = size_t(played.waits[typed].offset) + step.input.size() + 1;
+        report.check_all(step.checks, where, outcome_until(played, from, played.waits[typed + 1]));
+    }
+    return report.failures;
+}
+
+}  // namespace
+
+int run_walkthrough(const walkthrough_file& file, uint32_t seed) {
+    int failed = 0;
+    for (const walkthrough_test& test : file.tests) {
+        uint32_t test_seed = test.seed ? *test.seed : seed;
+        played_test played;
+        if (play_test(test, test_seed, TIME_LIMIT_SECONDS, &played) != 0) {
+            std::printf("%s:%d: \"%s\": %s\n", file.name.c_str(), test.line, test.title.c_str(), failure_reason());
+            ++failed;
+            continue;
+        }
+        if (judge(file, test, test_seed, played) > 0) ++failed;
+    }
+    size_t count = file.tests.size();
+    if (failed == 0)
+        std::printf("%s: %zu test%s, all passed\n", file.name.c_str(), count, count == 1 ? "" : "s");
+    else
+        std::printf("%s: %zu test%s, %d failed\n", file.name.c_str(), count, count == 1 ? "" : "s", failed);
+    std::fflush(stdout);
+    return failed == 0 ? 0 : 1;
+}
