@@ -40,13 +40,15 @@ struct child_state {
 
 child_state child;
 
-// One line of the waits file: where the output stood, the player's
-// location, the loop's stage, and the step whose line was typed then (-1 the
-// runner's own answer, -2 none: the end).
-void note_wait(long typed) {
+// One entry of the waits file: a line with where the output stood, the
+// player's location, the loop's stage, the step whose line was typed then
+// (-1 the runner's own answer, -2 none: the end) and the length of the
+// location's regions as they stand, then those regions' text.
+void note_wait(long typed, const std::string& regions) {
     std::fflush(stdout);
-    std::fprintf(child.waits, "%ld %d %d %ld\n", std::ftell(stdout), int(db.player_location),
-                 int(game_loop_stage()), typed);
+    std::fprintf(child.waits, "%ld %d %d %ld %zu\n", std::ftell(stdout), int(db.player_location),
+                 int(game_loop_stage()), typed, regions.size());
+    std::fwrite(regions.data(), 1, regions.size(), child.waits);
     std::fflush(child.waits);
 }
 
@@ -56,18 +58,20 @@ void note_wait(long typed) {
 const char* next_line() {
     if (!child.restore_answered && game_loop_stage() == STAGE_RESTORE_QUESTION) {
         child.restore_answered = true;
-        note_wait(-1);
+        note_wait(-1, transcript_location_text());
         return child.no_answer.c_str();
     }
     child.restore_answered = true;
     if (child.next_step >= child.test->steps.size()) return nullptr;
-    note_wait(long(child.next_step));
+    note_wait(long(child.next_step), transcript_location_text());
     return child.test->steps[child.next_step++].input.c_str();
 }
 
+// The end: what was pending is written out first, so that it counts.
 int finish_child(int status) {
+    std::string regions = transcript_location_text();
     transcript_close();
-    note_wait(-2);
+    note_wait(-2, regions);
     return status;
 }
 
@@ -112,12 +116,21 @@ std::string read_whole(const fs::path& path) {
 
 std::vector<game_wait> read_waits(const fs::path& path) {
     std::vector<game_wait> waits;
-    std::istringstream in(read_whole(path));
-    game_wait wait;
-    int stage;
-    while (in >> wait.offset >> wait.location >> stage >> wait.typed) {
+    std::string text = read_whole(path);
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) break;
+        game_wait wait;
+        int stage = 0;
+        size_t length = 0;
+        std::istringstream head(text.substr(at, end - at));
+        if (!(head >> wait.offset >> wait.location >> stage >> wait.typed >> length)) break;
+        if (length > text.size() - end - 1) break;
         wait.game_over = stage == STAGE_OVER;
+        wait.regions = text.substr(end + 1, length);
         waits.push_back(wait);
+        at = end + 1 + length;
     }
     return waits;
 }

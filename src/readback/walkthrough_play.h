@@ -12,6 +12,7 @@ struct game_wait {
     int location = 0;       // the player's location
     bool game_over = false; // the game had ended (the play-again question, or after it)
     long typed = 0;         // the step whose line was typed: -1 the runner's answer, -2 the end
+    std::string regions;    // the status and description regions as they stood
 };
 
 struct played_test {

@@ -18,7 +18,8 @@ constexpr int TIME_LIMIT_SECONDS = 60;
 
 // What one step (or the opening) made the game show, and the state it left.
 struct step_outcome {
-    std::string shown;  // the lines the player read, without the next prompt
+    std::string shown;    // the lines the player read, without the next prompt
+    std::string regions;  // the location's regions as they stand on screen then
     int location = 0;
     bool game_over = false;
 };
@@ -42,15 +43,19 @@ step_outcome outcome_until(const played_test& played, size_t from, const game_wa
     if (!tail.empty() && trimmed(tail) == prompt)
         out.shown.erase(last_line == std::string::npos ? 0 : last_line + 1);
     while (!out.shown.empty() && out.shown.back() == '\n') out.shown.pop_back();
+    out.regions = next.regions;
+    while (!out.regions.empty() && out.regions.back() == '\n') out.regions.pop_back();
     out.location = next.location;
     out.game_over = next.game_over;
     return out;
 }
 
-// The lines as one text, so that a sentence the screen wrapped still reads
-// as one.
-std::string as_one_line(const std::string& shown) {
-    std::string text = shown;
+// What a check reads: the lines shown since the command, then the
+// location's regions (which stay on screen, so the player reads them even
+// when nothing there changed), all as one text, so that a sentence the
+// screen wrapped still reads as one.
+std::string readable_text(const step_outcome& outcome) {
+    std::string text = outcome.shown + "\n" + outcome.regions;
     for (char& c : text)
         if (c == '\n') c = ' ';
     return text;
@@ -66,12 +71,12 @@ bool holds(const walkthrough_check& check, const step_outcome& outcome) {
     bool found = false;
     switch (check.kind) {
     case CHECK_TEXT:
-        found = as_one_line(outcome.shown).find(check.text) != std::string::npos;
+        found = readable_text(outcome).find(check.text) != std::string::npos;
         break;
     case CHECK_PATTERN: {
         regex_t compiled;
         if (regcomp(&compiled, check.text.c_str(), REG_EXTENDED | REG_NOSUB) != 0) return false;
-        found = regexec(&compiled, as_one_line(outcome.shown).c_str(), 0, nullptr, 0) == 0;
+        found = regexec(&compiled, readable_text(outcome).c_str(), 0, nullptr, 0) == 0;
         regfree(&compiled);
         break;
     }
@@ -104,16 +109,26 @@ std::string expectation(const walkthrough_check& check, const step_outcome& outc
     return "";
 }
 
-void print_shown(const std::string& shown) {
-    std::printf("  shown:\n");
+void print_lines(const char* heading, const std::string& lines) {
+    std::printf("  %s:\n", heading);
     size_t at = 0;
-    while (at <= shown.size() && !shown.empty()) {
-        size_t end = shown.find('\n', at);
-        if (end == std::string::npos) end = shown.size();
-        std::printf("  | %s\n", shown.substr(at, end - at).c_str());
+    while (at <= lines.size() && !lines.empty()) {
+        size_t end = lines.find('\n', at);
+        if (end == std::string::npos) end = lines.size();
+        std::printf("  | %s\n", lines.substr(at, end - at).c_str());
         at = end + 1;
     }
-    if (shown.empty()) std::printf("  | (nothing)\n");
+    if (lines.empty()) std::printf("  | (nothing)\n");
+}
+
+// What the checks read: the lines shown, and the location's regions unless
+// those lines end with them.
+void print_shown(const step_outcome& outcome) {
+    print_lines("shown", outcome.shown);
+    bool regions_shown = outcome.shown.size() >= outcome.regions.size() &&
+                         outcome.shown.compare(outcome.shown.size() - outcome.regions.size(),
+                                               outcome.regions.size(), outcome.regions) == 0;
+    if (!regions_shown) print_lines("on screen", outcome.regions);
 }
 
 struct test_report {
@@ -136,7 +151,7 @@ struct test_report {
         int before = failures;
         for (const walkthrough_check& check : checks)
             if (!holds(check, outcome)) fail(check.line, where, expectation(check, outcome));
-        if (failures > before) print_shown(outcome.shown);
+        if (failures > before) print_shown(outcome);
     }
 };
 
@@ -168,7 +183,7 @@ int judge(const walkthrough_file& file, const walkthrough_test& test, uint32_t s
     std::string problem = abnormal_end(played);
     if (!problem.empty()) {
         report.fail(test.line, "while playing", problem);
-        print_shown(played.shown);
+        print_lines("shown", played.shown);
         return report.failures;
     }
     size_t first = 0;

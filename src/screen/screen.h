@@ -3,6 +3,8 @@
 // screenshot and the transcript.
 #pragma once
 
+#include <string>
+
 #include <cstdint>
 
 #include "../database/database.h"
@@ -257,3 +259,9 @@ void transcript_editing(int editing);
 // line end), that bottom line counts as written and is not repeated.
 void transcript_show_pending();
 void transcript_input_read();
+// The status and description regions as they were last drawn, as UTF-8
+// lines in the order of a location block (name, status line, description),
+// each ended by a line feed; "" while none has been drawn or no transcript
+// is open. The regions stay on screen, so this is what the player can read
+// there even when the transcript did not write the block again.
+std::string transcript_location_text();

@@ -244,3 +244,23 @@ void transcript_show_pending() {
 void transcript_input_read() {
     if (open_transcript.on_terminal) open_transcript.answered = true;
 }
+
+static void add_utf8_line(std::string* out, const std::string& line) {
+    std::string cp437 = line;
+    while (!cp437.empty() && cp437.back() == ' ') cp437.pop_back();
+    static char utf8[3 * WORK_BUFFER_SIZE + 1];
+    cp437_to_utf8(cp437.c_str(), utf8, int(sizeof utf8));
+    *out += utf8;
+    *out += '\n';
+}
+
+std::string transcript_location_text() {
+    const transcript_state& t = open_transcript;
+    std::string text;
+    if (!t.file || !t.location_written) return text;
+    const location_lines& block = t.last_location_block;
+    for (const std::string& line : block.status) add_utf8_line(&text, line);
+    if (!block.status_line.empty()) add_utf8_line(&text, block.status_line);
+    for (const std::string& line : block.description) add_utf8_line(&text, line);
+    return text;
+}

@@ -1,0 +1,236 @@
+// Walkthrough tests: the file format, every check kind passing and failing,
+// answers to questions, seeds, saved games kept per test, and the option.
+#include <gtest/gtest.h>
+
+#include "platform/platform.h"
+#include "readback/walkthrough.h"
+#include "readback_support.h"
+
+namespace {
+
+using namespace readback_test;
+
+// A folder holding the small game of the fixtures and a test file.
+fs::path game_folder(const std::string& tests) {
+    fs::path dir = test_folder();
+    fs::copy_file(fs::path(QUV_SOURCE_DIR) / "tests/readback/fixtures/walk.adv", dir / "walk.adv");
+    write_text(dir / "walk.test", tests);
+    return dir;
+}
+
+constexpr const char* PASSING =
+    "# every kind of check, holding\n"
+    "* every check kind holds\n"
+    "[Hall]\n"
+    "Restore?\n"
+    "You see: a coin.\n"
+    "!Cellar\n"
+    "> north\n"
+    "[cellar]\n"  // names are compared as the game compares words
+    "!{game over}\n"
+    "Darkness\n"
+    "!You see:\n"
+    "> south\n"
+    "/You see: a c.in/\n"
+    "!/Tails|Heads/\n"
+    "> get coin\n"
+    "Done.\n"
+    "> speech\n"
+    "the weather, the harvest and the price of candles in the village\n"  // wrapped on screen
+    "> nap\n"
+    "Take a nap?\n"
+    "> y\n"
+    "Naps: 1.\n"
+    "!\\[not a check of the place]\n"
+    "!\\> is no command here\n"
+    "> win\n"
+    "You have won!\n"
+    "Play again?\n"
+    "{game over}\n"
+    "> n\n"
+    "{game over}\n"
+    "\n"
+    "* a seed makes the coin fall one way\n"
+    "seed 1\n"
+    "> flip\n"
+    "Heads.\n"
+    "* and another seed the other way\n"
+    "SEED 3\n"
+    "> flip\n"
+    "Tails.\n"
+    "* a saved game comes back within its test\n"
+    "> get coin\n"
+    "> save\n"
+    "Save slot?\n"
+    "> 1\n"
+    "> north\n"
+    "> restore\n"
+    "> 1\n"
+    "> look\n"
+    "[Hall]\n"
+    "!You see: a coin\n"
+    "* the saved games of another test are not there\n"
+    "> restore\n"
+    "> 1\n"
+    "File problem.\n";
+
+TEST(Walkthrough, AFileWhoseChecksAllHoldPasses) {
+    fs::path dir = game_folder(PASSING);
+    run_result run = run_quv(dir, "--test=walk.test walk");
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(run.out, "walk.test: 5 tests, all passed\n");
+    for (const auto& entry : fs::directory_iterator(dir))
+        EXPECT_EQ(entry.path().string().find(".sv"), std::string::npos) << "saved in the game's folder";
+}
+
+// Each failure names the file and line, the test, the command and the check,
+// and then what the game showed.
+TEST(Walkthrough, EveryFailingCheckIsReportedWhereItStands) {
+    fs::path dir = game_folder(
+        "* every check can fail\n"      // 1
+        "seed 1\n"                       // 2
+        "Nowhere\n"                      // 3
+        "> north\n"                      // 4
+        "!too dark\n"                    // 5
+        "/^Cellar/\n"                    // 6
+        "[Hall]\n"                       // 7
+        "{game over}\n"                  // 8
+        "> win\n"                        // 9
+        "!{game over}\n"                 // 10
+        "> north\n"                      // 11
+        "> look\n"                       // 12
+        "* this one passes\n"            // 13
+        "> look\n"                       // 14
+        "A bare hall.\n");
+    run_result run = run_quv(dir, "--test=walk.test walk");
+    EXPECT_EQ(run.status, 1) << run.err;
+    for (const char* line : {
+             "walk.test:3: \"every check can fail\", at the start: expected \"Nowhere\"\n  shown:\n"
+             "  | Restore?n\n  | \n  | Hall\n  | A bare hall.\n  | You see: a coin.\n  | Exits: north.\n",
+             "walk.test:5: \"every check can fail\", after > north: did not expect \"too dark\"\n",
+             "walk.test:6: \"every check can fail\", after > north: expected a match for /^Cellar/\n",
+             "walk.test:7: \"every check can fail\", after > north: expected the player in [Hall], "
+             "and the player is in [Cellar] (location 2)\n",
+             "walk.test:8: \"every check can fail\", after > north: expected the game to have ended, "
+             "and it goes on\n  shown:\n  | Done.\n  | \n  | Darkness\n  | It is too dark to see.\n",
+             "walk.test:10: \"every check can fail\", after > win: expected the game to go on, and it "
+             "has ended\n  shown:\n  | You have won!\n  | Play again?\n",
+             "walk.test:11: \"every check can fail\", at > north: the game had ended before this line "
+             "was typed\n",
+             "walk.test: 2 tests, 1 failed\n"})
+        EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n---\n" << run.out;
+    EXPECT_EQ(run.out.find("walk.test:12"), std::string::npos) << "one report for the lines never typed";
+    EXPECT_EQ(run.out.find("this one passes\""), std::string::npos) << run.out;
+}
+
+TEST(Walkthrough, ATestWithoutASeedPlaysWithTheRunsAndSaysWhich) {
+    fs::path dir = game_folder("* no seed of its own\n> flip\nTails.\n");
+    run_result heads = run_quv(dir, "--test=walk.test --seed=1 walk");
+    EXPECT_EQ(heads.status, 1);
+    EXPECT_NE(heads.out.find("walk.test:3: \"no seed of its own\" (seed 1), after > flip: expected \"Tails.\""),
+              std::string::npos)
+        << heads.out;
+    EXPECT_EQ(run_quv(dir, "--test=walk.test --seed=3 walk").status, 0);
+}
+
+TEST(Walkthrough, MistakesInTheFileAreReportedByLineBeforeAnythingPlays) {
+    struct Case {
+        const char* text;
+        const char* reason;
+    } cases[] = {
+        {"> look\n", "t:1: this line comes before the first test (\"* title\")"},
+        {"# a comment\n\n*   \n", "t:3: a test needs a title after \"*\""},
+        {"* t\nseed many\n", "t:2: \"seed\" wants a number from 0 to 4294967295"},
+        {"* t\nseed 4294967296\n", "t:2: \"seed\" wants a number from 0 to 4294967295"},
+        {"* t\n> look\nseed 2\n", "t:3: \"seed\" belongs before the test's first command"},
+        {"* t\n/a(b/\n", "t:2: bad regular expression /a(b/: "},
+        {"* t\n[ ]\n", "t:2: \"[]\" names no location"},
+        {"* t\n!\n", "t:2: \"!\" checks nothing"},
+        {"* t\n>\n> n\n> x\n!  \n", "t:5: \"!\" checks nothing"},
+    };
+    for (const Case& c : cases) {
+        walkthrough_file file;
+        file.name = "t";
+        EXPECT_EQ(parse_walkthrough(c.text, &file), -1) << c.text;
+        EXPECT_EQ(std::string(failure_reason()).rfind(c.reason, 0), 0u) << failure_reason();
+    }
+    walkthrough_file file;
+    file.name = "t";
+    std::string long_line = "* t\n> " + std::string(WALKTHROUGH_LINE_MAX + 1, 'x') + "\n";
+    EXPECT_EQ(parse_walkthrough(long_line, &file), -1);
+    EXPECT_STREQ(failure_reason(), "t:2: a typed line holds at most 127 characters");
+
+    fs::path dir = game_folder("* t\n/[/\n");
+    run_result run = run_quv(dir, "--test=walk.test walk");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.rfind("quv: walk.test:2: bad regular expression /[/: ", 0), 0u) << run.err;
+}
+
+TEST(Walkthrough, TheFileReadsIntoTestsStepsAndChecks) {
+    walkthrough_file file;
+    file.name = "t";
+    ASSERT_EQ(parse_walkthrough("* first  \r\nseed 7\nOpening\n>   get coin  \n!/x/\n![Hall]\n!{GAME OVER}\n"
+                                ">\n* second\n",
+                                &file),
+              0);
+    ASSERT_EQ(file.tests.size(), 2u);
+    const walkthrough_test& first = file.tests[0];
+    EXPECT_EQ(first.title, "first");
+    EXPECT_EQ(first.seed, 7u);
+    ASSERT_EQ(first.opening.size(), 1u);
+    EXPECT_EQ(first.opening[0].text, "Opening");
+    ASSERT_EQ(first.steps.size(), 2u);
+    EXPECT_EQ(first.steps[0].input, "get coin");
+    EXPECT_EQ(first.steps[0].line, 4);
+    ASSERT_EQ(first.steps[0].checks.size(), 3u);
+    for (const walkthrough_check& check : first.steps[0].checks) EXPECT_TRUE(check.negated);
+    EXPECT_EQ(first.steps[0].checks[0].kind, CHECK_PATTERN);
+    EXPECT_EQ(first.steps[0].checks[1].kind, CHECK_LOCATION);
+    EXPECT_EQ(first.steps[0].checks[2].kind, CHECK_GAME_OVER);
+    EXPECT_EQ(first.steps[1].input, "");  // Enter alone
+    EXPECT_FALSE(file.tests[1].seed);
+}
+
+TEST(Walkthrough, TheOptionRefusesWhatItCannotUse) {
+    fs::path dir = game_folder("* t\n> look\n");
+    struct Case {
+        const char* arguments;
+        int status;
+        const char* said;  // on standard error
+    } cases[] = {
+        {"--test=walk.test --keys=walk.test walk", 2, "quv: --test plays the game itself; it cannot be used with --keys"},
+        {"--test=walk.test --terminal walk", 2, "quv: --test plays the game itself; it cannot be used with --terminal"},
+        {"--test=missing.test walk", 2, "quv: cannot read the test file missing.test: No such file or directory"},
+        {"--test=. walk", 2, "quv: cannot read the test file .: "},
+        {"--test= walk", 2, "quv: --test needs a file name"},
+        {"--test=walk.test other", 1, "Error: Cannot find file other.adv nor file other.quv!"},
+    };
+    for (const Case& c : cases) {
+        run_result run = run_quv(dir, c.arguments);
+        EXPECT_EQ(run.status, c.status) << c.arguments;
+        EXPECT_EQ(run.err.rfind(c.said, 0), 0u) << c.arguments << ": " << run.err;
+    }
+    // A source with errors is not played; one with warnings is, without
+    // waiting for anyone to acknowledge them.
+    write_text(dir / "broken.adv", "[Bogus]\n");
+    run_result broken = run_quv(dir, "--test=walk.test broken");
+    EXPECT_EQ(broken.status, 1);
+    EXPECT_EQ(broken.out, "Error 1 at line 1 in file broken.adv:\n[Bogus]\n");
+    write_text(dir / "warned.adv", "[Locations]\n#x,Hall\n");
+    run_result warned = run_quv(dir, "--test=walk.test warned");
+    EXPECT_EQ(warned.status, 0);
+    EXPECT_EQ(warned.out, "Warning 2 at line 2 in file warned.adv:\n#x,Hall\nwalk.test: 1 test, all passed\n");
+}
+
+TEST(Walkthrough, TheDemosWalkthroughPasses) {
+    fs::path dir = test_folder();
+    fs::path examples = fs::path(QUV_SOURCE_DIR) / "examples";
+    run_result run = run_quv(dir, "--test='" + (examples / "demo.test").string() + "' '" +
+                                      (examples / "demo").string() + "'");
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("tests, all passed\n"), std::string::npos) << run.out;
+    EXPECT_FALSE(fs::exists(examples / "demo.sv1")) << "the tests save in folders of their own";
+}
+
+}  // namespace
