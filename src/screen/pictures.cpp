@@ -205,10 +205,11 @@ void finish_row(picture_reader* r) {
 }
 
 // Inflates n bytes of image data into rows. The stream runs across all IDAT
-// chunks of the picture. It keeps calling inflate while input remains or the
-// last call filled a row (zlib may hold output back until there is room);
-// any call that makes no progress, an error, or an end of the stream with
-// data left over marks the data damaged.
+// chunks of the picture. Inflate is called until these bytes are used up:
+// rows zlib can still give from them (a match longer than a short row) wait
+// for the next block, and are never drawn when none comes. A call that makes
+// no progress, an error, or an end of the stream with data left over marks
+// the data damaged.
 void inflate_block(picture_reader* r, unsigned char* data, size_t n) {
     if (n == 0 || r->damaged) return;
     if (r->stream_ended) {
@@ -229,15 +230,14 @@ void inflate_block(picture_reader* r, unsigned char* data, size_t n) {
     s->next_in = data;
     s->avail_in = uInt(n);
     int row_size = r->row_length + 1;
-    for (;;) {
+    while (s->avail_in > 0) {
         s->next_out = r->current + r->row_filled;
         s->avail_out = uInt(row_size - r->row_filled);
         uInt in_before = s->avail_in;
         uInt out_before = s->avail_out;
         int status = inflate(s, Z_SYNC_FLUSH);
         r->row_filled = row_size - int(s->avail_out);
-        bool row_full = s->avail_out == 0;
-        if (row_full) {
+        if (s->avail_out == 0) {
             finish_row(r);
             r->row_filled = 0;
             if (r->spare_rows > SPARE_ROWS_LIMIT) {
@@ -254,13 +254,11 @@ void inflate_block(picture_reader* r, unsigned char* data, size_t n) {
             }
             return;
         }
-        if (status == Z_BUF_ERROR && s->avail_in == 0) return;  // wants the next block
         if (status != Z_OK || (s->avail_in == in_before && s->avail_out == out_before)) {
             r->damaged = true;
             problem = "damaged image data";
             return;
         }
-        if (s->avail_in == 0 && !row_full) return;
     }
 }
 

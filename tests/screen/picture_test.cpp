@@ -512,6 +512,70 @@ TEST_F(Pictures, StreamsGoingOnFarPastTheLastRowAreNotInflatedFurther) {
     EXPECT_EQ(first_mismatch([](int, int) { return rgb(9, 8, 7); }), "");
 }
 
+// Rows shorter than a deflate match (258 bytes): one match gives several
+// rows, or the rest of one, after its code has been read. Inflate is called
+// only until the bytes just read are used up, so the rows of the last match
+// whose code was read stay in the stream until more data come: when the
+// file ends there they are never drawn, and after a new palette they are
+// drawn in it.
+TEST_F(Pictures, RowsTheStreamHoldsAtTheEndOfTheDataReadAreDrawnOnlyWithMoreData) {
+    struct format_case {
+        const char* name;
+        int colour_type;  // at depth 1
+        int row_data;     // bytes after the filter byte
+        int lit_pixels;   // pixels a row of 0xFF bytes lights
+        gfx_color lit;
+    };
+    format_case formats[] = {
+        {"grey", 0, 48, 384, rgb(255, 255, 255)},
+        {"palette", 3, 48, 384, rgb(200, 0, 0)},
+        {"true colour", 2, 144, 48, rgb(255, 255, 255)},
+    };
+    enum ending { ENDS_AFTER_CHUNK, ENDS_INSIDE_CHUNK, IEND_FOLLOWS, MARKER_FOLLOWS, PALETTE_FOLLOWS };
+    const char* ending_names[] = {"ends after the chunk", "ends inside the chunk", "IEND follows",
+                                  "a refused marker follows", "a palette follows"};
+    for (const format_case& c : formats) {
+        int row_size = c.row_data + 1;
+        int rows_a_match = 258 / row_size;  // 5 or 1
+        bytes first(size_t(row_size), 0xFF);
+        first[0] = 0;
+        fixed_stream z = fixed_huffman_stream(first, 255 / rows_a_match, rows_a_match * row_size, row_size);
+        for (int last_match : {0, 10}) {
+            for (int e = ENDS_AFTER_CHUNK; e <= PALETTE_FOLLOWS; ++e) {
+                if (e == PALETTE_FOLLOWS && c.colour_type != 3) continue;
+                SCOPED_TRACE(std::string(c.name) + ", cut after match " + std::to_string(last_match) + ", " +
+                             ending_names[e]);
+                size_t cut = z.match_end[size_t(last_match)];
+                bytes head(z.data.begin(), z.data.begin() + long(cut));
+                bytes rest(z.data.begin() + long(cut), z.data.end());
+                png_file f;
+                f.header(1, c.colour_type);
+                if (c.colour_type == 3) f.add("PLTE", bytes{0, 0, 0, 200, 0, 0});
+                if (e == ENDS_INSIDE_CHUNK) {
+                    put_be32(f.data, uint32_t(cut + 50));
+                    f.data.insert(f.data.end(), {'I', 'D', 'A', 'T'});
+                    f.data.insert(f.data.end(), head.begin(), head.end());
+                } else {
+                    f.image({head});
+                }
+                if (e == IEND_FOLLOWS) f.end();
+                if (e == MARKER_FOLLOWS) f.add("SrMB", bytes{'q', 'u', 'v', '!'}).image({rest}).end();
+                if (e == PALETTE_FOLLOWS) f.add("PLTE", bytes{0, 0, 0, 0, 180, 0}).image({rest}).end();
+
+                int drawn = 1 + last_match * rows_a_match;  // the last match's rows are held
+                gfx_clear_screen(UNTOUCHED);
+                ASSERT_EQ(load(f.data), 0);
+                EXPECT_EQ(first_mismatch([&](int x, int y) {
+                              if (x >= c.lit_pixels) return gfx_color(0);
+                              if (y < drawn) return c.lit;
+                              return e == PALETTE_FOLLOWS ? rgb(0, 180, 0) : gfx_color(0);
+                          }),
+                          "");
+            }
+        }
+    }
+}
+
 TEST_F(Pictures, LaterHeaderChunksChangeNothing) {
     png_file f;
     f.header(8, 2).add("IHDR", ihdr_data(384, 256, 1, 0)).image(pattern_pieces()).end();

@@ -120,6 +120,70 @@ std::vector<bytes> deflate_pieces(const bytes& data, const std::vector<size_t>& 
     return pieces;
 }
 
+// A zlib stream written by hand in one fixed-Huffman block, so that a test
+// knows which bytes hold which codes: `first` as literals, then `matches`
+// copies of `length` bytes from `distance` back. match_end[j] is the number
+// of stream bytes (zlib header included) that hold all of matches 0..j.
+struct fixed_stream {
+    bytes data;
+    std::vector<size_t> match_end;
+};
+
+fixed_stream fixed_huffman_stream(const bytes& first, int matches, int length, int distance) {
+    static const int length_base[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
+                                        31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+    static const int length_extra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                         2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+    static const int distance_base[30] = {1,   2,   3,   4,    5,    7,    9,    13,   17,    25,
+                                          33,  49,  65,  97,   129,  193,  257,  385,  513,   769,
+                                          1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+    fixed_stream out;
+    out.data = {0x78, 0x01};
+    uint32_t bit_buffer = 0;
+    int bit_count = 0;
+    auto bits = [&](uint32_t value, int count) {  // least significant bit first
+        bit_buffer |= value << bit_count;
+        bit_count += count;
+        while (bit_count >= 8) {
+            out.data.push_back((unsigned char)bit_buffer);
+            bit_buffer >>= 8;
+            bit_count -= 8;
+        }
+    };
+    auto code = [&](uint32_t value, int count) {  // Huffman codes go most significant bit first
+        uint32_t reversed = 0;
+        for (int i = 0; i < count; ++i) reversed |= ((value >> i) & 1) << (count - 1 - i);
+        bits(reversed, count);
+    };
+    auto symbol = [&](int s) {
+        if (s < 144) code(uint32_t(0x30 + s), 8);
+        else if (s < 256) code(uint32_t(0x190 + s - 144), 9);
+        else if (s < 280) code(uint32_t(s - 256), 7);
+        else code(uint32_t(0xC0 + s - 280), 8);
+    };
+    bits(1, 1);  // the last block
+    bits(1, 2);  // fixed codes
+    bytes output = first;
+    for (unsigned char c : first) symbol(c);
+    int l = 28;
+    while (length_base[l] > length) --l;
+    int d = 29;
+    while (distance_base[d] > distance) --d;
+    for (int j = 0; j < matches; ++j) {
+        symbol(257 + l);
+        bits(uint32_t(length - length_base[l]), length_extra[l]);
+        code(uint32_t(d), 5);
+        bits(uint32_t(distance - distance_base[d]), d < 4 ? 0 : d / 2 - 1);
+        out.match_end.push_back(out.data.size() + (bit_count ? 1 : 0));
+        for (int k = 0; k < length; ++k) output.push_back(output[output.size() - size_t(distance)]);
+    }
+    symbol(256);
+    bits(0, (8 - bit_count) % 8);
+    uLong check = adler32(adler32(0L, nullptr, 0), output.data(), uInt(output.size()));
+    put_be32(out.data, uint32_t(check));
+    return out;
+}
+
 bytes join(const std::vector<bytes>& pieces) {
     bytes out;
     for (const bytes& p : pieces) out.insert(out.end(), p.begin(), p.end());
