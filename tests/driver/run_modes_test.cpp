@@ -93,7 +93,16 @@ TEST(RunModes, WarningsWaitForOneCharacterExceptWhenCompiling) {
         EXPECT_EQ(run.status, 2) << mode;
         EXPECT_TRUE(has(run.err, PLAYED)) << mode;
         EXPECT_TRUE(has(run.out, "Warning 1 at line 1 in file game.adv:\nA line before the first section.\n"));
+        EXPECT_FALSE(has(run.err, "Press Enter")) << "only a terminal is told";
     }
+    // In a terminal the wait says what it waits for.
+    fs::path dir_tty = game_folder("warnings_terminal", "warnings.adv", NO_QUV);
+    program_input enter = {"\n", 400};
+    enter.error_to_terminal = true;
+    program_run told = run_program(QUV_BINARY, dir_tty, {"-t", "game", "--keys=empty.keys"}, enter);
+    EXPECT_TRUE(told.waited_for_input);
+    EXPECT_EQ(told.status, 2);
+    EXPECT_TRUE(has(told.err, "Press Enter to play despite the warnings.\n")) << told.err;
     fs::path dir = game_folder("warnings_compile", "warnings.adv", NO_QUV);
     program_run run = run_program(QUV_BINARY, dir, {"-c", "game"}, {"x", 10000});
     EXPECT_FALSE(run.waited_for_input);

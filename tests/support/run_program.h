@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -27,6 +28,7 @@ struct program_run {
 struct program_input {
     std::string text;  // written to standard input, which is then closed
     int hold_ms = 0;   // standard input stays open and silent this long, or until the program ends
+    bool error_to_terminal = false;  // standard error is a terminal (a pty; keep what it gets short)
 };
 
 inline std::string read_text(const std::filesystem::path& path) {
@@ -63,6 +65,17 @@ inline bool reaped_by(pid_t pid, int* wstatus, std::chrono::steady_clock::time_p
     }
 }
 
+// What a pty's other end received, its line ends back to "\n"; closes it.
+inline std::string read_terminal(int terminal) {
+    std::string text;
+    fcntl(terminal, F_SETFL, O_NONBLOCK);
+    char chunk[256];
+    for (ssize_t n; (n = read(terminal, chunk, sizeof chunk)) > 0;) text.append(chunk, size_t(n));
+    close(terminal);
+    for (size_t at; (at = text.find("\r\n")) != std::string::npos;) text.erase(at, 1);
+    return text;
+}
+
 // Runs `binary` with `args` in `dir`; argv[0] is `program_name` (the binary's
 // path when empty). Standard output and error go to two files in `dir` that
 // are read back and removed. Gives up on a run after 60 seconds (status
@@ -74,13 +87,17 @@ inline program_run run_program(const std::string& binary, const std::filesystem:
     std::filesystem::path out_path = dir / ".stdout", err_path = dir / ".stderr";
     int to_child[2];
     if (pipe(to_child) != 0) return run;
+    int terminal = input.error_to_terminal ? posix_openpt(O_RDWR | O_NOCTTY) : -1;
+    if (input.error_to_terminal && (terminal < 0 || grantpt(terminal) != 0 || unlockpt(terminal) != 0)) return run;
+    std::string terminal_name = terminal >= 0 ? ptsname(terminal) : "";
     pid_t pid = fork();
     if (pid == 0) {
         dup2(to_child[0], 0);
         close(to_child[0]);
         close(to_child[1]);
         int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int err = terminal >= 0 ? open(terminal_name.c_str(), O_RDWR | O_NOCTTY)
+                                : open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(out, 1);
         dup2(err, 2);
         if (chdir(dir.c_str()) != 0) _exit(126);
@@ -112,7 +129,7 @@ inline program_run run_program(const std::string& binary, const std::filesystem:
     }
     run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
     run.out = read_text(out_path);
-    run.err = read_text(err_path);
+    run.err = terminal >= 0 ? read_terminal(terminal) : read_text(err_path);
     std::filesystem::remove(out_path);
     std::filesystem::remove(err_path);
     return run;
