@@ -96,7 +96,7 @@ heap=$(sed -n 's/^mem_heap_B=//p' "$work/massif.out" | sort -n | tail -1)
 static=$(size "$quv" | awk 'NR == 2 { print $2 + $3 }')
 rss=$(cd "$work/limits" && { /usr/bin/time -f '%M' "$quv" --keys=play.keys --seed=1 -b game >/dev/null 2>"$work/time.err" || true; } && tail -1 "$work/time.err")
 report "memory: game at the limits, peak heap + static data" \
-  "$(awk -v h="$heap" -v s="$static" 'BEGIN { printf "%.2f", (h + s) / 1048576 }')" 6 MiB
+  "$(awk -v h="$heap" -v s="$static" 'BEGIN { printf "%.2f", (h + s) / 1000000 }')" 6 MB
 echo "    (heap peak $heap bytes, static data $static bytes; maximum resident set $rss KiB, shared library code included)"
 
 exit $failed

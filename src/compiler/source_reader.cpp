@@ -3,11 +3,14 @@
 // other line to its section's parser, reporting what the parsers refuse.
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "../database/code_page.h"
 #include "compiler.h"
@@ -208,25 +211,46 @@ bool fits_source_bound(FILE* file, const char* name) {
     return false;
 }
 
-// Reads the next piece of a line (at most SOURCE_LINE_PIECE bytes, up to and
-// including a line feed) and counts its bytes against MAX_SOURCE_BYTES;
-// false at the end of the file or once the bound is passed. The piece may
-// hold zero bytes, so its length is where fgets put its terminator: the last
-// zero in a buffer that held none before. Under "CharSet=u" a piece that
-// ends inside a character leaves that character's start (held in `carry`)
-// to the next piece, so a long line never splits a character in two.
-bool read_piece(FILE* file, char* line, std::string& carry, int translation) {
+// A file's bytes, read a block at a time, for the pieces of its lines to be
+// cut from.
+struct piece_reader {
+    explicit piece_reader(FILE* f) : file(f) {}
+    FILE* file;
+    std::vector<char> block = std::vector<char>(16384);
+    size_t at = 0;
+    size_t end = 0;
+};
+
+// Cuts the next piece of a line (at most SOURCE_LINE_PIECE bytes, up to and
+// including a line feed) into `line`, ending it with a zero, and counts its
+// bytes against MAX_SOURCE_BYTES; false at the end of the file or once the
+// bound is passed. The piece may hold zero bytes; they count too. A read
+// error drops the piece it cut short. Under "CharSet=u" a piece that ends
+// inside a character leaves that character's start (held in `carry`) to the
+// next piece, so a long line never splits a character in two.
+bool read_piece(piece_reader& r, char* line, std::string& carry, int translation) {
     size_t carried = carry.size();
-    std::memset(line, '\n', SOURCE_LINE_PIECE + 1);
     std::memcpy(line, carry.data(), carried);
     carry.clear();
-    size_t room = size_t(SOURCE_LINE_PIECE) + 1 - carried;
-    if (!std::fgets(line + carried, int(room), file)) {
-        line[carried] = 0;
-        return carried > 0;
+    size_t length = carried;
+    while (length < size_t(SOURCE_LINE_PIECE)) {
+        if (r.at == r.end) {
+            r.at = 0;
+            r.end = std::fread(r.block.data(), 1, r.block.size(), r.file);
+            if (r.end == 0 && std::ferror(r.file)) length = carried;
+            if (r.end == 0) break;
+        }
+        const char* from = r.block.data() + r.at;
+        size_t room = std::min(size_t(SOURCE_LINE_PIECE) - length, r.end - r.at);
+        const void* feed = std::memchr(from, '\n', room);
+        size_t take = feed ? size_t(static_cast<const char*>(feed) - from) + 1 : room;
+        std::memcpy(line + length, from, take);
+        length += take;
+        r.at += take;
+        if (feed) break;
     }
-    const char* end = static_cast<const char*>(memrchr(line + carried, 0, room));
-    size_t length = size_t(end - line);
+    line[length] = 0;
+    if (length == carried) return carried > 0;
     source_read.bytes_read += length - carried;
     if (source_read.bytes_read > MAX_SOURCE_BYTES) return false;
     if (translation != CHARSET_UTF8 || length < size_t(SOURCE_LINE_PIECE) || line[length - 1] == '\n') return true;
@@ -272,9 +296,10 @@ int read_source(FILE* file, const char* name) {
     char line[SOURCE_LINE_BUFFER];
     std::string carry;  // a character's start cut off the end of the last piece
     if (!fits_source_bound(file, name)) result = SOURCE_ERRORS;
+    piece_reader pieces(file);
 
     // The bound keeps line_number far below INT_MAX: every line takes a byte.
-    while (!source_read.over_bound && read_piece(file, line, carry, translation)) {
+    while (!source_read.over_bound && read_piece(pieces, line, carry, translation)) {
         if (line_number == 0 && compare_nocase_n(line, DECODING_MARKER, DECODING_MARKER_LENGTH) == 0) {
             decoding = true;  // the marker line is neither counted nor parsed
             continue;

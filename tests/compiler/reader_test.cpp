@@ -121,6 +121,29 @@ TEST_F(Reader, LineOfExactly510EndsWithABlankPiece) {
                               diagnostic("Warning", 1, 4, "game.adv", "z"));
 }
 
+// A source far longer than one read of the file, its lines of every length:
+// each piece arrives whole and in order, wherever the file's blocks end.
+TEST_F(Reader, PiecesArriveWholeAcrossAWholeFile) {
+    std::string source = "[Verbs]\n", expected;
+    int line_number = 1;
+    for (int i = 0; i < 200; ++i) {
+        std::string line(size_t(1 + i * 137 % 1100), char('a' + i % 26));
+        if (i % 50 == 7) line.assign(510, 'q');
+        source += line + "\n";
+        std::string rest = line + "\n";
+        for (size_t at = 0; at < rest.size(); at += 510) {
+            std::string piece = rest.substr(at, 510);
+            ++line_number;
+            if (piece.back() == '\n') piece.pop_back();
+            if (!piece.empty()) expected += diagnostic("Warning", 1, line_number, "game.adv", piece);
+        }
+    }
+    source += "last";  // no line feed at the end
+    expected += diagnostic("Warning", 1, line_number + 1, "game.adv", "last");
+    ASSERT_GT(source.size(), 100000u);
+    EXPECT_EQ(read_text(source).output, expected);
+}
+
 TEST_F(Reader, DecodingMarkerSwitchesOnRot13) {
     // "[Messages]" / "#1,Hello, World! 42" / "#2," 0xE0 "Abz" / a bad line, all encoded.
     read_outcome out = read_text(
