@@ -62,15 +62,16 @@ void play_turns() {
 // Expects a loaded game. Plays it, again and again while the player asks for
 // another round, then leaves the graphics screen. Returns 0.
 int play_games() {
-    setup_screen();
-    do {
-        draw_frame();
+    setup_screen();  // the first game's frame comes with the screen
+    for (;;) {
         start_game();
         history_reset();
         stage = STAGE_TURNS;
         play_turns();
         stage = STAGE_OVER;
-    } while (ask_yes_no(pool_text(db.system_messages[SYSMSG_PLAY_AGAIN])));
+        if (!ask_yes_no(pool_text(db.system_messages[SYSMSG_PLAY_AGAIN]))) break;
+        draw_frame();
+    }
     end_screen();
     return 0;
 }
