@@ -4,13 +4,14 @@ add_executable(quv_window_probe ${CMAKE_CURRENT_SOURCE_DIR}/platform/programs/wi
 target_link_libraries(quv_window_probe PRIVATE quv_platform)
 set_target_properties(quv_window_probe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
-add_executable(quv_tests_window ${CMAKE_CURRENT_SOURCE_DIR}/platform/programs/window_test.cpp)
+add_executable(quv_tests_window ${CMAKE_CURRENT_SOURCE_DIR}/platform/programs/window_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/platform/programs/window_settings_test.cpp)
 target_link_libraries(quv_tests_window PRIVATE GTest::gtest_main)
 target_compile_definitions(quv_tests_window PRIVATE
   QUV_BINARY="$<TARGET_FILE:quv>"
   QUV_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
   QUV_SCRATCH="${CMAKE_CURRENT_BINARY_DIR}/platform/window_scratch"
   QUV_MODULE_DIR_FROM_PROGRAM="${QUV_MODULE_DIR_FROM_PROGRAM}")
-add_dependencies(quv_tests_window quv_window_probe quv_sdl)
+add_dependencies(quv_tests_window quv quv_window_probe quv_sdl)
 gtest_discover_tests(quv_tests_window DISCOVERY_MODE PRE_TEST
   WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} PROPERTIES TIMEOUT 120)

@@ -60,6 +60,13 @@ struct walkthrough_file;
 const walkthrough_file& walkthrough_tests();  // --test's file, once the options are applied
 bool extra_force();  // --force: --decompile may replace an existing source file
 
+// ---------------------------------------------------------------- window settings
+
+// Takes the window's scale and full-screen state from the last run, unless
+// the scale was given on the command line, and remembers the player's
+// changes to them for the next.
+void use_window_settings(bool scale_given);
+
 // ---------------------------------------------------------------- --open=FILE
 
 // The game a file names: its name without folder and without last extension.

@@ -186,6 +186,7 @@ int apply_extra_options() {
     if (noted.keys && platform_set_key_script(noted.keys->c_str()) != 0) return -1;
     if (noted.font && platform_load_font(noted.font->c_str()) != 0) return -1;
     if (noted.scale) platform_set_scale(*noted.scale);
+    if (!noted.terminal && !noted.keys) use_window_settings(noted.scale.has_value());
     if (noted.seed) random_seed(*noted.seed);
     if (noted.transcript) {
         if (transcript_open(noted.transcript->c_str()) != 0) return -1;

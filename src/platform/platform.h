@@ -4,7 +4,9 @@
 // framebuffer. Nothing above this header sees SDL.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 // ---------------------------------------------------------------- colours and surfaces
 
@@ -192,11 +194,28 @@ void platform_on_input(void (*before)(), void (*after)());
 // The window's scale, now and for a window opened later; 0 (or below) = the
 // largest that fits the desktop.
 void platform_set_scale(int scale);
+// The window's full-screen state, now and for a window opened later.
+void platform_set_full_screen(int on);
+// Called when the player changes the window: with the scale it has when not
+// full screen (1 and up) and whether it is full screen. nullptr = nobody.
+void platform_on_window_change(void (*changed)(int scale, int full_screen));
 // Loads another 8x14 PSF1 or PSF2 font (gzip'd or not). A font with a Unicode
 // table is rearranged into code page 437 order. 0, or -1 with the reason
 // recorded (the font in use is then unchanged). nullptr goes back to the
 // built-in font.
 int platform_load_font(const char* path);
+
+// ---------------------------------------------------------------- configuration files
+
+// The user's configuration folder: $XDG_CONFIG_HOME, else ~/.config; a
+// relative one does not count. "" when there is none.
+std::string platform_config_folder();
+// Creates `folder` and those above it that are missing, for the user alone.
+// 0, or -1 with the reason recorded.
+int platform_make_folders(const std::string& folder);
+// Reads a plain file of at most `limit` bytes whole into `content`. 0 read;
+// -1 not opened; -2 not a plain file, too large or not readable.
+int platform_read_small_file(const std::string& path, size_t limit, std::string* content);
 
 // ---------------------------------------------------------------- code page 437
 

@@ -10,6 +10,10 @@
 static bool window_open = false;
 static bool shown = false;
 static int window_scale = 0;
+static int full_screen_wanted = 0;
+// Who hears of the player's changes to the window, and what was last said.
+static void (*window_changed)(int scale, int full_screen) = nullptr;
+static int told_scale = 0, told_full_screen = -1;
 static std::string window_title = "Q.U.V.";
 static uint64_t presented_version = 0;
 static bool presented_once = false;
@@ -19,6 +23,18 @@ static int keys_arrived = 0;
     std::fflush(stdout);
     std::fprintf(stderr, "GrSetMode: %s\n", reason);
     platform_exit(1);
+}
+
+// Asks the window how it is; tells `window_changed` when that differs from
+// what it last heard, unless `tell` is false (the window as it opened).
+static void note_state(const quv_window_api* api, bool tell) {
+    if (!api->state) return;
+    int scale = 0, full_screen = 0;
+    api->state(&scale, &full_screen);
+    if (scale == told_scale && full_screen == told_full_screen) return;
+    told_scale = scale;
+    told_full_screen = full_screen;
+    if (tell && window_changed) window_changed(scale, full_screen);
 }
 
 // Opens the window the first time graphics is asked for; ends the program
@@ -34,6 +50,8 @@ static void open_window() {
         platform_exit(1);
     }
     window_open = true;
+    if (full_screen_wanted && api->set_full_screen) api->set_full_screen(1);
+    note_state(api, false);
     clock_use_real_time();
 }
 
@@ -63,6 +81,13 @@ void platform_set_scale(int scale) {
     window_scale = scale > 0 ? scale : 0;
     if (window_open) window_module()->set_scale(window_scale);
 }
+
+void platform_set_full_screen(int on) {
+    full_screen_wanted = on ? 1 : 0;
+    if (window_open && window_module()->set_full_screen) window_module()->set_full_screen(full_screen_wanted);
+}
+
+void platform_on_window_change(void (*changed)(int scale, int full_screen)) { window_changed = changed; }
 
 bool window_shown() { return shown; }
 
@@ -94,6 +119,7 @@ bool window_pump(int wait_ms) {
     }
     keys_arrived = 0;
     int events = api->pump(wait_ms, on_key, on_text);
+    if (events & WINDOW_STATE_CHANGED) note_state(api, true);
     if (events & WINDOW_CLOSE_REQUESTED) confirm_abort(api);
     return keys_arrived > 0;
 }

@@ -10,10 +10,11 @@
 
 #include "platform.h"
 
-constexpr int QUV_WINDOW_ABI = 1;
+constexpr int QUV_WINDOW_ABI = 2;
 
 // What window_pump reports besides keys.
 constexpr int WINDOW_CLOSE_REQUESTED = 1;
+constexpr int WINDOW_STATE_CHANGED = 2;  // full screen or the window's size changed
 
 extern "C" {
 
@@ -32,11 +33,16 @@ struct quv_window_api {
     // every pending one: key codes (KEY_*, or KEY_EXTENDED + a BIOS code) go
     // to `key`, typed text to `text` one
     // Unicode value at a time; repaints and full-screen toggles are done
-    // inside. Returns WINDOW_CLOSE_REQUESTED or 0.
+    // inside. Returns WINDOW_CLOSE_REQUESTED and WINDOW_STATE_CHANGED, or 0.
     int (*pump)(int wait_ms, void (*key)(int code), void (*text)(uint32_t unicode));
     // A modal box; with yes_no it has Yes and No and returns 1 for Yes, else
     // an OK button. Returns -1 when no box could be shown.
     int (*message_box)(const char* caption_utf8, const char* text_utf8, int yes_no);
+    // Full screen on (1) or off (0); nullptr where the front end has its own.
+    void (*set_full_screen)(int on);
+    // The whole scale of the window when not full screen, and whether it is
+    // full screen; nullptr where there is nothing to remember.
+    void (*state)(int* scale, int* full_screen);
 };
 
 // The module's one exported symbol.

@@ -28,6 +28,10 @@ static bool skip_text = false;
 static bool full_screen = false;
 static bool covering = false;
 static SDL_Rect windowed;
+// The whole scale of the window when not full screen, and whether that or
+// full screen changed since pump last said so; the program remembers both.
+static int windowed_scale = 1;
+static bool state_changed = false;
 
 // The display the window is on (the first before there is a window).
 static int display_index() {
@@ -115,6 +119,7 @@ static int open_window(const char* title, int scale, char* error, int error_size
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     if (init_video(error, error_size) != 0) return -1;
     scale = fitting_scale(scale);
+    windowed_scale = scale;
     int x = 0, y = 0;
     centred_position(SCREEN_WIDTH * scale, SCREEN_HEIGHT * scale, &x, &y);
     window = SDL_CreateWindow(title, x, y, SCREEN_WIDTH * scale, SCREEN_HEIGHT * scale, SDL_WINDOW_RESIZABLE);
@@ -157,6 +162,7 @@ static void set_title(const char* title) {
 static void set_scale(int scale) {
     if (!window || full_screen) return;
     scale = fitting_scale(scale);
+    windowed_scale = scale;
     int x = 0, y = 0;
     centred_position(SCREEN_WIDTH * scale, SCREEN_HEIGHT * scale, &x, &y);
     SDL_SetWindowSize(window, SCREEN_WIDTH * scale, SCREEN_HEIGHT * scale);
@@ -204,7 +210,17 @@ static void toggle_full_screen() {
     if (full_screen) leave_full_screen();
     else enter_full_screen();
     full_screen = !full_screen;
+    state_changed = true;
     draw();
+}
+
+static void set_full_screen(int on) {
+    if (window && (on != 0) != full_screen) toggle_full_screen();
+}
+
+static void state(int* scale, int* is_full_screen) {
+    *scale = windowed_scale;
+    *is_full_screen = full_screen;
 }
 
 // A window manager keeps the window at least 800x600 by the size hint; where
@@ -215,6 +231,16 @@ static void keep_minimum_size() {
     SDL_GetWindowSize(window, &w, &h);
     if (w < SCREEN_WIDTH || h < SCREEN_HEIGHT)
         SDL_SetWindowSize(window, std::max(w, SCREEN_WIDTH), std::max(h, SCREEN_HEIGHT));
+}
+
+// A window resized by hand is remembered by the whole scale its picture has.
+static void note_size() {
+    if (full_screen) return;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    int scale = std::max(1, std::min(w / SCREEN_WIDTH, h / SCREEN_HEIGHT));
+    if (scale != windowed_scale) state_changed = true;
+    windowed_scale = scale;
 }
 
 // PC BIOS extended codes of the navigation keys: alone, with Ctrl, with Alt.
@@ -327,6 +353,7 @@ static int handle(const SDL_Event& e, void (*key)(int), void (*text)(uint32_t)) 
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             keep_minimum_size();
+            note_size();
             draw();
             break;
         default: break;
@@ -356,6 +383,8 @@ static int pump(int wait_ms, void (*key)(int), void (*text)(uint32_t)) {
         result |= handle(e, key, text);
         have = SDL_PollEvent(&e);
     }
+    if (state_changed) result |= WINDOW_STATE_CHANGED;
+    state_changed = false;
     return result;
 }
 
@@ -381,6 +410,7 @@ static int message_box(const char* caption, const char* text, int yes_no) {
 
 static const quv_window_api api = {
     QUV_WINDOW_ABI, open_window, set_visible, set_title, set_scale, present, pump, message_box,
+    set_full_screen, state,
 };
 
 extern "C" __attribute__((visibility("default"))) const quv_window_api* quv_window_module() {

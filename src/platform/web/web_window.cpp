@@ -65,7 +65,7 @@ static int pump(int wait_ms, void (*key)(int code), void (*text)(uint32_t unicod
 
 static const quv_window_api page_api = {
     QUV_WINDOW_ABI, open_page, page_set_visible, page_set_title, set_scale, page_present, pump,
-    page_message_box,
+    page_message_box, nullptr, nullptr,
 };
 
 const quv_window_api* window_module() { return &page_api; }
