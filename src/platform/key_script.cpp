@@ -30,7 +30,8 @@ static const struct {
 
 // The code a {NAME} stands for, or -1. Decimal codes must fit the 16 bits of a
 // key code.
-static int named_key(const std::string& name) {
+int key_named(const char* text) {
+    std::string name = text;
     if (!name.empty() && name.find_first_not_of("0123456789") == std::string::npos) {
         long code = 0;
         for (char c : name) {
@@ -74,7 +75,7 @@ static int parse_script(const std::string& text, const char* path, std::vector<i
         if (close == std::string::npos || text[close] != '}')
             return record_failure("%s:%d: \"{\" without \"}\" (write {{ for a \"{\")", path, line);
         std::string name = text.substr(i + 1, close - i - 1);
-        int code = named_key(name);
+        int code = key_named(name.c_str());
         if (code < 0) {
             if (name.size() > NAME_SHOWN_MAX) name = name.substr(0, NAME_SHOWN_MAX) + "...";
             return record_failure("%s:%d: unknown key {%s}", path, line, name.c_str());

@@ -175,6 +175,10 @@ void platform_set_exit_hook(exit_hook hook);
 // {NAME}).
 constexpr long KEY_SCRIPT_LIMIT = 16L << 20;
 int platform_set_key_script(const char* path);
+// The key code a key script's {NAME} stands for (NAME without the braces,
+// case ignored: Enter, Esc, Backspace, Up, Down, F12, PrtSc, PgUp, PgDn,
+// Undo, or a decimal code), or -1.
+int key_named(const char* name);
 int platform_headless();  // 1 when playing from a key script
 // Terminal play: no window opens; keys come from standard input a line at a
 // time, read only when the program waits for one; the end of the input ends
@@ -185,6 +189,8 @@ int platform_set_terminal();
 // what it answers), but each line comes from `next_line`, called whenever
 // the program waits for keys; nullptr from it ends the program with status 0.
 // The clock stays virtual. Returns 0.
+// A scripted line that is one key name in braces, as in key scripts
+// ("{Esc}", "{Undo}"), presses that key alone.
 int platform_set_line_source(const char* (*next_line)());
 // For front ends that show text as it is written: `before` runs just before
 // the program blocks for typed input or pauses (to show what is still

@@ -90,8 +90,15 @@ static uint32_t next_unicode(const std::string& text, size_t* at) {
 
 // Queues the keys the typed line stands for: characters the screen font can
 // show (others, and control characters, are dropped), then Enter when a
-// whole line is read.
+// whole line is read. A scripted line "{NAME}" is that one key.
 static void queue_line(const std::string& line) {
+    if (line_source && line.size() > 2 && line.front() == '{' && line.back() == '}') {
+        int code = key_named(line.substr(1, line.size() - 2).c_str());
+        if (code >= 0) {
+            key_push(code);
+            return;
+        }
+    }
     bool first_only = !reading_a_line;
     size_t at = 0;
     while (at < line.size()) {

@@ -5,6 +5,7 @@
 //   * the lamp lights the cellar      a test: a fresh game in a folder of its own
 //   seed 1                            the random numbers (before the first command)
 //   > get lamp                        a typed line: a command, or "> y" for a question
+//   > {Esc}                           one key by its name, as in key scripts
 //   OK.                               must be read after it
 //   !It is too dark                   must not be read after it
 //   /You can see: .*brass lamp/       an extended regular expression that must match

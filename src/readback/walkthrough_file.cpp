@@ -113,6 +113,10 @@ int parse_walkthrough(const std::string& text, walkthrough_file* out) {
             if (step.input.size() > WALKTHROUGH_LINE_MAX)
                 return refuse("a typed line holds at most " + std::to_string(WALKTHROUGH_LINE_MAX) +
                               " characters");
+            const std::string& in = step.input;
+            if (in.size() > 2 && in.front() == '{' && in.back() == '}' &&
+                key_named(in.substr(1, in.size() - 2).c_str()) < 0)
+                return refuse("unknown key " + in);
             test.steps.push_back(step);
             continue;
         }

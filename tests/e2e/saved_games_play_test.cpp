@@ -1,5 +1,6 @@
-// Playing with saved games: save and restore in one run and across two,
-// refused files, quitting with and without saving, and playing again.
+// Playing with saved games, looking at the files: save and restore in one run
+// and across two, refused files, quitting with and without saving (playing
+// again and a declined quit are in fixtures/world.test).
 #include "play_support.h"
 
 namespace {
@@ -81,24 +82,6 @@ TEST_F(PlaySavedGames, QuitWithoutSavingAndEscapeAtTheSlot) {
         for (const auto& entry : play::fs::directory_iterator(folder))
             EXPECT_EQ(entry.path().string().find(".sv"), std::string::npos) << entry.path();
     }
-}
-
-TEST_F(PlaySavedGames, DeclinedQuitPlaysOn) {
-    play::outcome out = run("world", "n" "quit\n" "n" "get ring\n");
-    EXPECT_EQ(out.status, 2);
-    EXPECT_TRUE(in_order(out, {"Really quit?n", ">get ring", "Done."}));
-    EXPECT_EQ(count_lines(out, "Play again?"), 0);
-}
-
-// Another round starts from the loaded game again: the ring is back in the
-// hall, the inventory empty, and the restore question is asked again.
-TEST_F(PlaySavedGames, PlayAgain) {
-    play::outcome out = run("world", "n" "get ring\n" "quit\n" "yn" "y" "n" "i\n" "quit\n" "yn" "n");
-    EXPECT_EQ(out.status, 0) << out.errors;
-    EXPECT_TRUE(in_order(out, {"Restore?n", "You see: a rock, a cloak, a ring.", ">get ring",
-                               "You see: a rock, a cloak.", "Play again?y", "Restore?n",
-                               "You see: a rock, a cloak, a ring.", ">i", "You carry: nothing.",
-                               "Play again?n"}));
 }
 
 }  // namespace

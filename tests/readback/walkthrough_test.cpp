@@ -69,6 +69,12 @@ constexpr const char* PASSING =
     "> look\n"
     "[Hall]\n"
     "!You see: a coin\n"
+    "* a key by its name: Escape leaves the slot question\n"
+    "> save\n"
+    "> {esc}\n"
+    "> restore\n"
+    "> 1\n"
+    "File problem.\n"
     "* the saved games of another test are not there\n"
     "> restore\n"
     "> 1\n"
@@ -78,7 +84,7 @@ TEST(Walkthrough, AFileWhoseChecksAllHoldPasses) {
     fs::path dir = game_folder(PASSING);
     run_result run = run_quv(dir, "--test=walk.test walk");
     EXPECT_EQ(run.status, 0) << run.out << run.err;
-    EXPECT_EQ(run.out, "walk.test: 5 tests, all passed\n");
+    EXPECT_EQ(run.out, "walk.test: 6 tests, all passed\n");
     for (const auto& entry : fs::directory_iterator(dir))
         EXPECT_EQ(entry.path().string().find(".sv"), std::string::npos) << "saved in the game's folder";
 }
@@ -147,6 +153,7 @@ TEST(Walkthrough, MistakesInTheFileAreReportedByLineBeforeAnythingPlays) {
         {"* t\n[ ]\n", "t:2: \"[]\" names no location"},
         {"* t\n!\n", "t:2: \"!\" checks nothing"},
         {"* t\n>\n> n\n> x\n!  \n", "t:5: \"!\" checks nothing"},
+        {"* t\n> {Escape}\n", "t:2: unknown key {Escape}"},
     };
     for (const Case& c : cases) {
         walkthrough_file file;
