@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "compiler.h"
+#include "source_lines.h"
 
 namespace {
 
@@ -176,12 +177,13 @@ int64_t leading_number(const char* word) {
 // allows. Returns the value: 0 means the word was not used up, although
 // "set x 0" still overwrites the default second argument of set.
 int64_t resolve_argument(const char* word, const rule_keyword* keyword, int which,
-                         statement_record& record, int slot) {
+                         statement_record& record, int slot, rule_word_value* how) {
     int64_t value = leading_number(word);
+    *how = VALUE_NUMBER;
     if (which == 1 && value == 0 && keyword) {
-        if (keyword->first_arg & ARG_VARIABLE) value = source_find_variable(word);
-        if (value == 0 && (keyword->first_arg & ARG_VERB)) value = source_find_verb(word);
-        if (value == 0 && (keyword->first_arg & ARG_NOUN)) value = source_find_noun(word);
+        if (keyword->first_arg & ARG_VARIABLE) value = source_find_variable(word), *how = VALUE_VARIABLE;
+        if (value == 0 && (keyword->first_arg & ARG_VERB)) value = source_find_verb(word), *how = VALUE_VERB;
+        if (value == 0 && (keyword->first_arg & ARG_NOUN)) value = source_find_noun(word), *how = VALUE_NOUN;
     }
     int16_t* argument = which == 1 ? &record.arg1[slot] : &record.arg2[slot];
     if (value != 0)
@@ -205,7 +207,29 @@ bool is_block_form(const char* line, size_t length, const block_form& form) {
 
 int compile_words(const char* text, size_t length, char kind, int table);
 
+// Whether a word is written as a number: an optional sign, then a digit.
+bool is_number_word(const char* word) {
+    if (*word == '+' || *word == '-') ++word;
+    return *word >= '0' && *word <= '9';
+}
+
+// The word just handled, for the trace; null while no one watches.
+rule_word* trace_word(const char* word) {
+    if (!trace_rule_line) return nullptr;
+    trace_rule_line->words.emplace_back();
+    trace_rule_line->words.back().text = word;
+    return &trace_rule_line->words.back();
+}
+
+void trace_kind(char kind) {
+    if (!trace_rule_line) return;
+    trace_rule_line->kind = kind;
+    trace_rule_line->words.clear();
+}
+
 }  // namespace
+
+rule_line_trace* trace_rule_line = nullptr;
 
 // Splits a line into its kind and words; see the header for the results.
 // Leading and trailing blanks and tabs do not count.
@@ -217,14 +241,20 @@ int compile_rule_line(const char* text, int table) {
 
     if (length <= LONGEST_BLOCK_FORM) {
         for (const block_form& form : BLOCK_FORMS)
-            if (is_block_form(text, length, form)) return append_block_record(form.kind, table);
+            if (is_block_form(text, length, form)) {
+                trace_kind(form.kind);
+                return append_block_record(form.kind, table);
+            }
     }
     for (const line_prefix& prefix : LINE_PREFIXES) {
         size_t prefix_length = prefix.text.size();
         if (length >= prefix_length && lower(static_cast<unsigned char>(text[0])) == prefix.text[0] &&
-            same_nocase(text, prefix.text, prefix_length))
+            same_nocase(text, prefix.text, prefix_length)) {
+            trace_kind(prefix.kind);
             return compile_words(text + prefix_length, length - prefix_length, prefix.kind, table);
+        }
     }
+    trace_kind(KIND_ACTION);
     return compile_words(text, length, KIND_ACTION, table);
 }
 
@@ -263,14 +293,27 @@ int compile_words(const char* text, size_t length, char kind, int table) {
     int argument_count = 0;
     const rule_keyword* current = nullptr;
     for (const char* word : words) {
+        rule_word* traced = trace_word(word);
         if (equal_nocase(word, "not")) {
             sign = -1;
+            if (traced) traced->role = WORD_NOT;
             continue;
         }
         ++argument_count;
         int64_t value = 0;
-        if (slot >= 0 && slot < OPCODE_SLOTS && argument_count <= 2)
-            value = resolve_argument(word, current, argument_count, record, slot);
+        if (slot >= 0 && slot < OPCODE_SLOTS && argument_count <= 2) {
+            rule_word_value how = VALUE_NONE;
+            value = resolve_argument(word, current, argument_count, record, slot, &how);
+            if (traced) {
+                traced->slot = slot;
+                traced->argument = argument_count;
+                traced->keyword = current;
+                if (value != 0 || is_number_word(word)) {
+                    traced->role = WORD_ARGUMENT;
+                    traced->value = value != 0 ? how : VALUE_NUMBER;
+                }
+            }
+        }
         if (value == 0) {
             const rule_keyword* keyword = find_keyword(keywords, word);
             if (keyword) {
@@ -281,12 +324,28 @@ int compile_words(const char* text, size_t length, char kind, int table) {
                     current = keyword;
                     argument_count = 0;
                 }
+                if (traced) {
+                    traced->role = slot < OPCODE_SLOTS ? WORD_KEYWORD : WORD_DROPPED;
+                    traced->slot = slot;
+                    traced->argument = 0;
+                    traced->keyword = keyword;
+                    traced->value = VALUE_NONE;
+                }
             } else {
                 int16_t variable = source_find_variable(word);
                 if (variable > 0 && slot < OPCODE_SLOTS - 1) {
                     ++slot;
                     store_opcode(record, slot, COND_GT * sign, variable, 0);
                     argument_count = 2;  // a bare test takes no arguments
+                    if (traced) {
+                        traced->role = WORD_VARIABLE_TEST;
+                        traced->slot = slot;
+                        traced->argument = 0;
+                        traced->keyword = nullptr;
+                        traced->value = VALUE_VARIABLE;
+                    }
+                } else if (traced && slot >= OPCODE_SLOTS - 1 && (variable > 0 || slot >= OPCODE_SLOTS)) {
+                    traced->role = WORD_DROPPED;
                 }
             }
         }

@@ -14,41 +14,9 @@
 
 #include "../database/code_page.h"
 #include "compiler.h"
+#include "source_lines.h"
 
 namespace {
-
-enum source_section {
-    SECTION_NONE,
-    SECTION_SYSTEM,
-    SECTION_SYSMSG,
-    SECTION_DIRECTIONS,
-    SECTION_SHOWS,
-    SECTION_LOCATIONS,
-    SECTION_OBJECTS,
-    SECTION_MESSAGES,
-    SECTION_VERBS,
-    SECTION_NOUNS,
-    SECTION_VARS,
-    SECTION_EVENTS,
-    SECTION_ACTIONS,
-};
-
-struct section_header {
-    const char* text;
-    source_section section;
-};
-
-// A line opens a section when it starts with one of these (case ignored);
-// whatever follows on the line is ignored.
-constexpr section_header SECTION_HEADERS[] = {
-    {"[System]", SECTION_SYSTEM},       {"[Sysmsg]", SECTION_SYSMSG},
-    {"[Directions]", SECTION_DIRECTIONS}, {"[Intro]", SECTION_SHOWS},
-    {"[Shows]", SECTION_SHOWS},         {"[Locations]", SECTION_LOCATIONS},
-    {"[Objects]", SECTION_OBJECTS},     {"[Messages]", SECTION_MESSAGES},
-    {"[Verbs]", SECTION_VERBS},         {"[Nouns]", SECTION_NOUNS},
-    {"[Vars]", SECTION_VARS},           {"[Events]", SECTION_EVENTS},
-    {"[Actions]", SECTION_ACTIONS},
-};
 
 // A first line starting with this (letters in any case) marks an encoded file.
 constexpr char DECODING_MARKER[] = "\x15" "crypt" "\x15";
@@ -260,6 +228,22 @@ bool read_piece(piece_reader& r, char* line, std::string& carry, int translation
     return true;
 }
 
+// Tells the watcher, if there is one, how a line was handled.
+void tell_watcher(source_line_kind kind, source_section section, const char* line, const char* as_written,
+                  int code, bool cut, int line_number, const char* name) {
+    if (watch_source_line) watch_source_line({name, line_number, kind, section, line, as_written, code, cut});
+}
+
+// Whether a line read without its line end went on in the file: the next
+// byte is neither a line end nor the end of the file.
+bool line_goes_on(const char* line, FILE* file) {
+    if (std::strchr(line, '\n')) return false;
+    int next = std::fgetc(file);
+    if (next == EOF) return false;
+    std::ungetc(next, file);
+    return next != '\n' && next != '\r';
+}
+
 // A read with none under way and no include open is the outermost one.
 void start_outermost_read() {
     if (source_read.reads_active == 0 && source_read.include_depth == 0) reset_source_read();
@@ -268,6 +252,7 @@ void start_outermost_read() {
 }  // namespace
 
 source_read_state source_read;
+source_line_watcher watch_source_line = nullptr;
 
 void reset_source_read() { source_read = source_read_state(); }
 
@@ -294,6 +279,7 @@ int read_source(FILE* file, const char* name) {
     int line_number = 0;
     int result = SOURCE_CLEAN;
     char line[SOURCE_LINE_BUFFER];
+    char written[SOURCE_LINE_BUFFER];  // the line before "CharSet=u", for a watcher
     std::string carry;  // a character's start cut off the end of the last piece
     if (!fits_source_bound(file, name)) result = SOURCE_ERRORS;
     piece_reader pieces(file);
@@ -305,14 +291,18 @@ int read_source(FILE* file, const char* name) {
             continue;
         }
         ++line_number;
+        bool cut = watch_source_line && (!carry.empty() || line_goes_on(line, file));
         if (decoding) decode_rot13(line);
         if (line[0] == '|') continue;
         line[std::strcspn(line, "\n\r|")] = 0;
+        if (watch_source_line && translation == CHARSET_UTF8) std::memcpy(written, line, std::strlen(line) + 1);
         translate(line, translation);
+        const char* as_written = watch_source_line && translation == CHARSET_UTF8 ? written : nullptr;
 
         if (line[0] == '@') {
             int code = include_source(line + 1);
             report_diagnostic(line, code, line_number, name);
+            tell_watcher(LINE_INCLUDE, section, line, as_written, code, cut, line_number, name);
             result = merge_result(result, code);
             continue;
         }
@@ -321,10 +311,12 @@ int read_source(FILE* file, const char* name) {
         source_section opened = header_section(line);
         if (opened != SECTION_NONE) {
             section = opened;
+            tell_watcher(LINE_HEADER, section, line, as_written, 0, cut, line_number, name);
             continue;
         }
         int code = line[0] == '[' ? ERROR_REFUSED : parse_section_line(section, line, &translation);
         report_diagnostic(line, code, line_number, name);
+        tell_watcher(line[0] == '[' ? LINE_BAD_HEADER : LINE_PARSED, section, line, as_written, code, cut, line_number, name);
         result = merge_result(result, code);
     }
     if (source_read.bytes_read > MAX_SOURCE_BYTES && !source_read.over_bound) {

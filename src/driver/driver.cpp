@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "checker/checker.h"
 #include "compiler/compiler.h"
 #include "database/database.h"
 #include "driver.h"
@@ -212,6 +213,11 @@ int quv_main(int argc, char** argv) {
         return -1;
     }
     reset_database();
+    if (extra_run() == EXTRA_CHECK) {
+        int checked = check_game(source_name, compiled_name, run_mode == RUN_COMPILED_ONLY);
+        pool_release();
+        return checked;
+    }
     bool decompiling = extra_run() == EXTRA_DECOMPILE;
     if (decompiling) run_mode = RUN_COMPILED_ONLY;
     int status = 0;

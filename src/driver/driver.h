@@ -55,6 +55,7 @@ const char* index_folder();
 constexpr int EXTRA_PLAY = 0;       // nothing: the run modes decide
 constexpr int EXTRA_DECOMPILE = 1;  // write the source file from the compiled game file
 constexpr int EXTRA_TEST = 2;       // run the walkthrough tests of --test
+constexpr int EXTRA_CHECK = 3;      // report the game's problems instead of playing it
 int extra_run();
 struct walkthrough_file;
 const walkthrough_file& walkthrough_tests();  // --test's file, once the options are applied

@@ -32,6 +32,7 @@ struct noted_options {
     bool terminal = false;
     bool decompile = false;
     bool force = false;
+    bool check = false;
 };
 
 noted_options noted;
@@ -92,6 +93,11 @@ int take_force(const char*) {
     return OPTION_GO_ON;
 }
 
+int take_check(const char*) {
+    noted.check = true;
+    return OPTION_GO_ON;
+}
+
 int take_seed(const char* value) {
     uint64_t seed;
     if (!read_number(value, UINT32_MAX, &seed))
@@ -130,6 +136,7 @@ constexpr extra_option EXTRA_OPTIONS[] = {
     {"--decompile", "", "Write GAME.adv from GAME.quv", take_decompile},
     {"--force", "", "Let --decompile replace GAME.adv", take_force},
     {"--test=", "FILE", "Run the walkthrough tests in FILE", take_test},
+    {"--check", "", "Report every problem in the game, then stop", take_check},
 };
 
 // The end of a run with a transcript: it is written out first, and one that
@@ -209,6 +216,7 @@ void print_extra_option_help() {
 }
 
 int extra_run() {
+    if (noted.check) return EXTRA_CHECK;
     if (noted.test) return EXTRA_TEST;
     return noted.decompile ? EXTRA_DECOMPILE : EXTRA_PLAY;
 }

@@ -381,6 +381,19 @@ int read_chunk(picture_reader* r) {
     return read_chunk_body(r, length, type);
 }
 
+// Why the player cannot show a picture with this header, "" when it can.
+std::string header_fault(const picture_header& h) {
+    if (h.width != uint32_t(PICTURE_WIDTH) || h.height != uint32_t(PICTURE_HEIGHT))
+        return "the picture is " + std::to_string(h.width) + "x" + std::to_string(h.height) + ", not 384x256";
+    if (h.interlace != 0) return "the picture is interlaced";
+    if (h.colour_type != 0 && h.colour_type != 2 && h.colour_type != 3)
+        return "colour type " + std::to_string(h.colour_type) + " is not supported (grey, RGB or a palette, no alpha)";
+    if (h.bit_depth < 1 || h.bit_depth > 8)
+        return "bit depth " + std::to_string(h.bit_depth) + " is not supported (at most 8)";
+    if (h.compression != 0 || h.filter != 0) return "unknown compression or filter method";
+    return "";
+}
+
 bool header_accepted(const picture_header& h) {
     return h.width == uint32_t(PICTURE_WIDTH) && h.height == uint32_t(PICTURE_HEIGHT) &&
            h.bit_depth >= 1 && h.bit_depth <= 8 &&
@@ -441,8 +454,14 @@ int open_picture(picture_reader* r, const char* path) {
         problem = "the first chunk is not a 13-byte IHDR";
         return -3;
     }
-    if (read_chunk_body(r, length, type) != CHUNK_MORE || !header_accepted(r->header)) {
-        problem = "header not accepted";
+    if (read_chunk_body(r, length, type) != CHUNK_MORE) {
+        problem = "the header is damaged";
+        return -3;
+    }
+    if (!header_accepted(r->header)) {
+        static std::string fault;
+        fault = header_fault(r->header);
+        problem = fault.c_str();
         return -3;
     }
     return 0;

@@ -1,0 +1,156 @@
+// The findings and the small helpers every check uses.
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "check_context.h"
+
+definition_lines::definition_lines() {
+    for (int& line : sysmsgs) line = NO_LINE;
+    for (int& line : directions) line = NO_LINE;
+}
+
+void report(check_context& c, int line, const char* severity, const std::string& text) {
+    c.findings.push_back({line, severity, text});
+}
+
+int print_findings(const check_context& c) {
+    std::vector<size_t> order(c.findings.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    auto place = [&](size_t i) {
+        int line = c.findings[i].line;
+        return line == NO_LINE ? int(c.lines.size()) : line;
+    };
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return place(a) < place(b); });
+    for (size_t i : order) {
+        const finding& f = c.findings[i];
+        if (f.line == NO_LINE) {
+            std::printf("%s: %s: %s\n", c.game_file.c_str(), f.severity, f.text.c_str());
+        } else {
+            const checked_line& line = c.lines[size_t(f.line)];
+            std::printf("%s:%d: %s: %s\n", line.file.c_str(), line.number, f.severity, f.text.c_str());
+        }
+    }
+    std::fflush(stdout);
+    return int(order.size());
+}
+
+std::string format(const char* pattern, ...) {
+    char buffer[1024];
+    va_list args;
+    va_start(args, pattern);
+    std::vsnprintf(buffer, sizeof buffer, pattern, args);
+    va_end(args);
+    return buffer;
+}
+
+std::string in_quotes(const std::string& word) { return "\"" + word + "\""; }
+
+namespace {
+
+char lowered(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
+// Edits (insert, delete, replace, swap two neighbours) from a to b, case
+// ignored; stops counting past `limit`.
+int distance(const std::string& a, const std::string& b, int limit) {
+    int n = int(a.size()), m = int(b.size());
+    if (std::abs(n - m) > limit) return limit + 1;
+    std::vector<std::vector<int>> d(size_t(n + 1), std::vector<int>(size_t(m + 1)));
+    for (int i = 0; i <= n; ++i) d[size_t(i)][0] = i;
+    for (int j = 0; j <= m; ++j) d[0][size_t(j)] = j;
+    for (int i = 1; i <= n; ++i)
+        for (int j = 1; j <= m; ++j) {
+            int cost = lowered(a[size_t(i - 1)]) == lowered(b[size_t(j - 1)]) ? 0 : 1;
+            int best = std::min({d[size_t(i - 1)][size_t(j)] + 1, d[size_t(i)][size_t(j - 1)] + 1,
+                                 d[size_t(i - 1)][size_t(j - 1)] + cost});
+            if (i > 1 && j > 1 && lowered(a[size_t(i - 1)]) == lowered(b[size_t(j - 2)]) &&
+                lowered(a[size_t(i - 2)]) == lowered(b[size_t(j - 1)]))
+                best = std::min(best, d[size_t(i - 2)][size_t(j - 2)] + 1);
+            d[size_t(i)][size_t(j)] = best;
+        }
+    return d[size_t(n)][size_t(m)];
+}
+
+}  // namespace
+
+std::string did_you_mean(const std::string& word, const std::vector<std::string>& candidates) {
+    // One edit in a short word, two in a longer one; nothing for one letter.
+    int limit = word.size() < 3 ? 0 : word.size() < 6 ? 1 : 2;
+    if (limit == 0) return "";
+    const std::string* best = nullptr;
+    int best_distance = limit + 1;
+    for (const std::string& candidate : candidates) {
+        if (candidate.empty()) continue;
+        int d = distance(word, candidate, limit);
+        if (d < best_distance) {
+            best_distance = d;
+            best = &candidate;
+        }
+    }
+    return best ? " (did you mean " + in_quotes(*best) + "?)" : "";
+}
+
+int line_of_text(const check_context& c, uint32_t offset) {
+    // Lines store texts in pool order; the last line that began storing at
+    // or before the offset and stored past it holds the byte.
+    int found = NO_LINE;
+    int low = 0, high = int(c.lines.size()) - 1;
+    while (low <= high) {
+        int mid = (low + high) / 2;
+        if (c.lines[size_t(mid)].pool_before <= offset) {
+            found = mid;
+            low = mid + 1;
+        } else {
+            high = mid - 1;
+        }
+    }
+    for (int i = found; i >= 0; --i) {
+        const checked_line& line = c.lines[size_t(i)];
+        if (line.pool_after > offset && line.pool_before <= offset) return i;
+        if (line.pool_after <= offset && line.pool_after > line.pool_before) break;
+    }
+    return NO_LINE;
+}
+
+int line_in(const std::vector<int>& lines, int n) {
+    return n >= 0 && size_t(n) < lines.size() ? lines[size_t(n)] : NO_LINE;
+}
+
+bool location_defined(int n) {
+    return n >= 0 && n <= highest_location() && db.locations[size_t(n)].name != 0;
+}
+
+bool object_defined(int n) { return n >= 1 && n <= highest_object() && db.objects[size_t(n)].name != 0; }
+
+std::string location_named(int n) {
+    if (!location_defined(n)) return format("location %d", n);
+    return format("location %d (%s)", n, pool_text(db.locations[size_t(n)].name));
+}
+
+std::string object_named(int n) {
+    if (!object_defined(n)) return format("object %d", n);
+    return format("object %d (%s)", n, pool_text(db.objects[size_t(n)].name));
+}
+
+std::string word_of(const char (&field)[8]) { return std::string(field, strnlen(field, 8)); }
+
+namespace {
+
+std::vector<std::string> words_of(const std::vector<vocabulary_entry>& table) {
+    std::vector<std::string> words;
+    for (const vocabulary_entry& entry : table) words.push_back(word_of(entry.word));
+    return words;
+}
+
+}  // namespace
+
+std::vector<std::string> verb_words() { return words_of(db.verbs); }
+std::vector<std::string> noun_words() { return words_of(db.nouns); }
+
+std::vector<std::string> variable_names() {
+    std::vector<std::string> names;
+    for (size_t i = 1; i < db.variables.size(); ++i) names.push_back(word_of(db.variables[i].name));
+    return names;
+}

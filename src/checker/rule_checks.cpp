@@ -1,0 +1,373 @@
+// Rule lines: words the compiler passed over, arguments that are missing,
+// of the wrong kind or outside the tables, blocks that do not balance, and
+// while lines without a body.
+#include <set>
+#include <utility>
+
+#include "check_context.h"
+#include "compiler/compiler.h"
+
+namespace {
+
+const char* TABLE_NAMES[2] = {"[Events]", "[Actions]"};
+
+struct rule_place {
+    check_context& c;
+    int table;
+    int record;
+    int line;
+    // Arguments (slot, 1 or 2) a word-level finding has already spoken of.
+    std::set<std::pair<int, int>> spoken;
+};
+
+void say(rule_place& p, const std::string& text) {
+    if (p.line != NO_LINE)
+        warn(p.c, p.line, text);
+    else
+        warn(p.c, NO_LINE, format("%s rule %d: ", TABLE_NAMES[p.table], p.record + 1) + text);
+}
+
+std::vector<std::string> keyword_words(keyword_table table) {
+    std::vector<std::string> words;
+    for (int i = 0; i < table.count; ++i) words.push_back(table.keywords[i].word);
+    return words;
+}
+
+const rule_keyword* find_in(keyword_table table, const std::string& word) {
+    for (int i = 0; i < table.count; ++i)
+        if (compare_nocase(word.c_str(), table.keywords[i].word) == 0) return &table.keywords[i];
+    return nullptr;
+}
+
+bool is_number_word(const std::string& word) {
+    size_t i = word[0] == '+' || word[0] == '-' ? 1 : 0;
+    return i < word.size() && word[i] >= '0' && word[i] <= '9';
+}
+
+const char* meaning_name(arg_meaning m) {
+    switch (m) {
+    case MEANS_NUMBER: return "a number";
+    case MEANS_OBJECT: return "an object number";
+    case MEANS_LOCATION: return "a location number";
+    case MEANS_PLACE: return "a location number (0 for the player's)";
+    case MEANS_POSITION: return "a position (a location, 0 nowhere, -1 carried, -2 worn)";
+    case MEANS_VARIABLE: return "a variable";
+    case MEANS_VERB: return "a verb";
+    case MEANS_NOUN: return "a noun";
+    case MEANS_DIRECTION: return "a direction number (1..10)";
+    case MEANS_MESSAGE: return "a message number";
+    case MEANS_SYSMSG: return "a system message number (1..31)";
+    case MEANS_SHOW: return "a show number";
+    default: return "nothing";
+    }
+}
+
+arg_meaning meaning_of(const rule_keyword* k, int argument) {
+    if (!k) return MEANS_NOTHING;
+    return argument == 1 ? k->first_means : argument == 2 ? k->second_means : MEANS_NOTHING;
+}
+
+// ---------------------------------------------------------------- words
+
+// Where a word that is a name of another kind is said to belong.
+std::string other_use(const std::string& word, bool condition_line) {
+    keyword_table actions = keywords_of_kind(KIND_ACTION);
+    keyword_table conditions = keywords_of_kind(KIND_IF);
+    if (compare_nocase(word.c_str(), "then") == 0 || compare_nocase(word.c_str(), "do") == 0)
+        return in_quotes(word) + " inside a line does nothing; start a new line with it for the actions";
+    if (compare_nocase(word.c_str(), "or") == 0 || compare_nocase(word.c_str(), "if") == 0 ||
+        compare_nocase(word.c_str(), "while") == 0)
+        return in_quotes(word) + " inside a line does nothing (all conditions of one line must hold); "
+               "start a new line with it";
+    if (condition_line && find_in(actions, word))
+        return in_quotes(word) + " is an action; a condition line holds only conditions "
+               "(put the actions on a \"then\" line)";
+    if (!condition_line && find_in(conditions, word))
+        return in_quotes(word) + " is a condition; an action line holds only actions (test it on an \"if\" line)";
+    if (condition_line && find_verb_number(word.c_str()))
+        return in_quotes(word) + " is a verb word; write \"verb " + word + "\"";
+    if (condition_line && find_noun_number(word.c_str()))
+        return in_quotes(word) + " is a noun word; write \"noun " + word + "\"";
+    return "";
+}
+
+std::string unknown_keyword(const std::string& word, bool condition_line) {
+    std::string known = other_use(word, condition_line);
+    if (!known.empty()) return known;
+    if (is_number_word(word)) return "the number " + word + " belongs to no condition or action before it";
+    std::vector<std::string> candidates = keyword_words(keywords_of_kind(condition_line ? KIND_IF : KIND_ACTION));
+    if (condition_line)
+        for (const std::string& name : variable_names()) candidates.push_back(name);
+    return format("unknown %s %s", condition_line ? "condition" : "action", in_quotes(word).c_str()) +
+           did_you_mean(word, candidates);
+}
+
+// A word that a rule line does not see yet may be defined further down.
+std::string defined_later(const std::string& word, arg_meaning m) {
+    const char* what = m == MEANS_VERB ? "verb" : m == MEANS_NOUN ? "noun" : "variable";
+    int16_t found = m == MEANS_VERB ? find_verb_number(word.c_str())
+                  : m == MEANS_NOUN ? find_noun_number(word.c_str())
+                                    : find_variable(word.c_str());
+    if (!found) return "";
+    return format("the %s %s is defined only after this line; a rule sees only the words defined above it",
+                  what, in_quotes(word).c_str());
+}
+
+// A word tried as an argument that gave nothing.
+std::string unusable_argument(const rule_word& w, arg_meaning m) {
+    const std::string& word = w.text;
+    if (m == MEANS_VERB || m == MEANS_NOUN || m == MEANS_VARIABLE) {
+        std::string later = defined_later(word, m);
+        if (!later.empty()) return later;
+        if (m == MEANS_VERB) return "unknown verb " + in_quotes(word) + did_you_mean(word, verb_words());
+        if (m == MEANS_NOUN) {
+            std::vector<std::string> candidates = noun_words();
+            if (w.keyword->first_arg & ARG_VARIABLE)
+                for (const std::string& name : variable_names()) candidates.push_back(name);
+            return "unknown noun " + in_quotes(word) + did_you_mean(word, candidates);
+        }
+        return "unknown variable " + in_quotes(word) + did_you_mean(word, variable_names());
+    }
+    std::string text = format("%s takes %s, not %s", in_quotes(w.keyword->word).c_str(), meaning_name(m),
+                              in_quotes(word).c_str());
+    int16_t noun = find_noun_number(word.c_str());
+    if (m == MEANS_OBJECT && noun) {
+        for (int n = 1; n <= highest_object(); ++n)
+            if (object_defined(n) && db.objects[size_t(n)].noun == noun)
+                return text + format(" (%s has that noun)", object_named(n).c_str());
+    }
+    return text;
+}
+
+void check_words(rule_place& p, const rule_line_trace& trace) {
+    bool condition_line = is_condition_kind(trace.kind);
+    const std::vector<rule_word>& words = trace.words;
+    bool after_unknown = false;  // numbers after an unknown keyword are its arguments: said once
+    const rule_keyword* current = nullptr;  // the keyword of the slot in use
+    for (size_t i = 0; i < words.size(); ++i) {
+        const rule_word& w = words[i];
+        if (w.role == WORD_KEYWORD || w.role == WORD_VARIABLE_TEST) {
+            after_unknown = false;
+            current = w.role == WORD_KEYWORD ? w.keyword : nullptr;
+        }
+        if (w.role == WORD_ARGUMENT && w.keyword && meaning_of(w.keyword, w.argument) == MEANS_NOTHING) {
+            say(p, format("%s takes no %sargument; %s is not used", in_quotes(w.keyword->word).c_str(),
+                          w.argument == 2 ? "second " : "", w.text.c_str()));
+            p.spoken.insert({w.slot, w.argument});
+            continue;
+        }
+        if (w.role == WORD_DROPPED) {
+            say(p, format("more than %d conditions or actions on one line: %s and what follows are dropped",
+                          OPCODE_SLOTS, in_quotes(w.text).c_str()));
+            return;
+        }
+        if (w.role == WORD_NOT) {
+            size_t next = i + 1;
+            while (next < words.size() && words[next].role == WORD_NOT) ++next;
+            bool negates = next < words.size() &&
+                           (words[next].role == WORD_KEYWORD || words[next].role == WORD_VARIABLE_TEST);
+            if (!negates) say(p, "\"not\" is followed by no condition, so it does nothing");
+            else if (words[next].role == WORD_KEYWORD && !words[next].keyword->negatable)
+                say(p, in_quotes(words[next].keyword->word) + " cannot be negated; the \"not\" is ignored");
+            continue;
+        }
+        if (w.role == WORD_ARGUMENT && w.value == VALUE_VARIABLE && w.keyword && w.keyword->code == COND_NOUN2 &&
+            condition_line) {
+            say(p, format("\"noun2 %s\" compares the second noun with the slot number of the variable %s (%d), "
+                          "not with a noun",
+                          w.text.c_str(), in_quotes(w.text).c_str(), find_variable(w.text.c_str())));
+            continue;
+        }
+        // "if verb take and noun lamp": the "and" is passed over, and all the
+        // conditions of a line must hold anyway, which is what it says.
+        if (w.role != WORD_IGNORED || (condition_line && compare_nocase(w.text.c_str(), "and") == 0)) continue;
+        arg_meaning m = meaning_of(w.keyword, w.argument);
+        if (w.argument && m != MEANS_NOTHING) {
+            say(p, unusable_argument(w, m));
+            p.spoken.insert({w.slot, w.argument});
+        } else if (after_unknown && is_number_word(w.text)) {
+            continue;
+        } else if (current && is_number_word(w.text)) {
+            say(p, format("%s takes %s; %s is one too many", in_quotes(current->word).c_str(),
+                          current->second_means != MEANS_NOTHING  ? "two arguments"
+                          : current->first_means != MEANS_NOTHING ? "one argument"
+                                                                  : "no argument",
+                          w.text.c_str()));
+        } else {
+            say(p, unknown_keyword(w.text, condition_line));
+            after_unknown = true;
+        }
+    }
+}
+
+// ---------------------------------------------------------------- records
+
+bool variable_defined(int n) { return n >= 1 && n < variable_count(); }
+
+// The numbers some verb or noun word has, by number; made once per check.
+std::vector<bool> verb_numbers, noun_numbers;
+
+std::vector<bool> numbers_of(const std::vector<vocabulary_entry>& table) {
+    std::vector<bool> numbers(size_t(HIGHEST_WORD_NUMBER) + 1);
+    for (const vocabulary_entry& entry : table)
+        if (entry.number >= 0 && entry.number <= HIGHEST_WORD_NUMBER) numbers[size_t(entry.number)] = true;
+    return numbers;
+}
+
+bool word_number_defined(const std::vector<vocabulary_entry>& table, int n) {
+    const std::vector<bool>& numbers = &table == &db.verbs ? verb_numbers : noun_numbers;
+    return n >= 0 && n <= HIGHEST_WORD_NUMBER && numbers[size_t(n)];
+}
+
+// What is wrong with an argument's value, "" when nothing.
+std::string value_problem(const rule_keyword& k, int argument, int value) {
+    arg_meaning m = meaning_of(&k, argument);
+    std::string needs = format("%s needs %s", in_quotes(k.word).c_str(), meaning_name(m));
+    switch (m) {
+    case MEANS_NOTHING: {
+        int unset = argument == 2 ? k.second_arg : 0;
+        if (value == unset) return "";
+        if (argument == 1) return format("%s takes no argument; %d is not used", in_quotes(k.word).c_str(), value);
+        return format("%s takes no second argument; %d is not used", in_quotes(k.word).c_str(), value);
+    }
+    case MEANS_OBJECT:
+        if (value == 0) return needs;
+        return object_defined(value) ? "" : format("object %d is not defined", value);
+    case MEANS_LOCATION:
+        if (location_defined(value)) return "";
+        if (value == 0) return argument == 1 ? needs : "";  // a second location 0 closes the way
+        return format("location %d is not defined", value);
+    case MEANS_PLACE:
+        return value == 0 || location_defined(value) ? "" : format("location %d is not defined", value);
+    case MEANS_POSITION:
+        if (value == 0 || value == LOC_CARRIED || value == LOC_WORN || location_defined(value)) return "";
+        return format("location %d is not defined (a position is a location, 0 nowhere, -1 carried or -2 worn)", value);
+    case MEANS_VARIABLE:
+        if (value == 0) return needs;
+        return variable_defined(value) ? "" : format("variable %d is not defined", value);
+    case MEANS_VERB:
+        if (value == 0) return needs;
+        return word_number_defined(db.verbs, value) ? "" : format("no verb word has the number %d", value);
+    case MEANS_NOUN:
+        if (value == 0) return "";  // 0 stands for no noun
+        return word_number_defined(db.nouns, value) ? "" : format("no noun word has the number %d", value);
+    case MEANS_DIRECTION:
+        if (value == 0) return needs;
+        return value >= 1 && value <= DIRECTION_COUNT ? "" : format("direction %d is outside 1..10", value);
+    case MEANS_MESSAGE:
+        if (value == 0) return needs;
+        if (value >= 1 && value <= highest_message() && db.messages[size_t(value)] != 0) return "";
+        return format("message %d is not defined", value);
+    case MEANS_SYSMSG:
+        if (value == 0) return needs;
+        if (value < 1 || value >= SYSMSG_SLOTS) return format("system message %d is outside 1..31", value);
+        return db.system_messages[value] ? "" : format("system message %d is not defined", value);
+    case MEANS_SHOW:
+        if (value == 0) return needs;
+        if (value < 1 || value > highest_show() || (!db.shows[size_t(value)].picture && !db.shows[size_t(value)].text))
+            return format("show %d is not defined", value);
+        return db.shows[size_t(value)].picture ? "" : format("show %d has no picture, so it is never shown", value);
+    case MEANS_NUMBER:
+        if (k.code == COND_MOVE && &k == keyword_of_code(keywords_of_kind(KIND_IF), COND_MOVE) && argument == 1 &&
+            (value < 0 || value > 2))
+            return "\"move\" takes 0 (any direction), 1 (a way out) or 2 (no way out)";
+        return "";
+    }
+    return "";
+}
+
+// Numbers that only make sense when written: the odds of random, the
+// amount of add and sub.
+std::string missing_amount(const rule_keyword& k, bool condition_line, int second) {
+    if (second != 0) return "";
+    if (condition_line && k.code == COND_RANDOM)
+        return "\"random\" needs two numbers: \"random 30 100\" holds about 30 times in 100";
+    if (!condition_line && (k.code == ACT_ADD || k.code == ACT_SUB))
+        return format("%s needs the amount after the variable, as in \"%s score 5\"", in_quotes(k.word).c_str(), k.word);
+    return "";
+}
+
+void check_record(rule_place& p, const statement_record& r) {
+    if (is_block_kind(r.line_kind)) return;
+    bool condition_line = is_condition_kind(r.line_kind);
+    keyword_table table = keywords_of_kind(r.line_kind);
+    for (int slot = 0; slot < OPCODE_SLOTS; ++slot) {
+        int op = r.opcodes[slot];
+        if (op == OPCODE_UNUSED) continue;
+        int code = op < 0 ? -op : op;
+        const rule_keyword* k = keyword_of_code(table, code);
+        if (!condition_line && code == COND_GT && !k) {
+            std::string name = variable_defined(r.arg1[slot]) ? word_of(db.variables[size_t(r.arg1[slot])].name) : "?";
+            say(p, format("the variable %s alone does nothing on an action line (test it on an \"if\" line, or "
+                          "write \"set %s\")", in_quotes(name).c_str(), name.c_str()));
+            continue;
+        }
+        if (!k) {
+            say(p, format("opcode %d is no %s", code, condition_line ? "condition" : "action"));
+            continue;
+        }
+        if (!condition_line && op < 0) {
+            say(p, format("\"not %s\" does nothing: a negated action is never performed", k->word));
+            continue;
+        }
+        // The bare variable test stores "> variable 0": a gt whose second
+        // argument is 0, the same as "gt variable 0".
+        for (int argument = 1; argument <= 2; ++argument) {
+            if (p.spoken.count({slot, argument})) continue;
+            std::string problem = value_problem(*k, argument, argument == 1 ? r.arg1[slot] : r.arg2[slot]);
+            if (!problem.empty()) say(p, problem);
+        }
+        std::string amount = missing_amount(*k, condition_line, r.arg2[slot]);
+        if (!amount.empty()) say(p, amount);
+    }
+}
+
+// ---------------------------------------------------------------- blocks
+
+const std::vector<statement_record>& records_of(int table) { return table == EVENTS_TABLE ? db.events : db.actions; }
+
+int rule_line(const check_context& c, int table, int record) { return line_in(c.defined.rules[table], record); }
+
+void check_blocks(check_context& c, int table) {
+    const std::vector<statement_record>& records = records_of(table);
+    std::vector<int> open;
+    for (int i = 0; i < int(records.size()); ++i) {
+        rule_place p{c, table, i, rule_line(c, table, i), {}};
+        char kind = records[size_t(i)].line_kind;
+        if (is_opener_kind(kind)) {
+            if (open.size() >= 15) say(p, "more than 15 blocks are open here; this one is ignored");
+            else open.push_back(i);
+        } else if (kind == KIND_END) {
+            if (open.empty()) say(p, "this block closer has no block open; it is ignored");
+            else open.pop_back();
+        } else if (kind == KIND_WHILE) {
+            int next = i + 1;
+            while (next < int(records.size()) &&
+                   (records[size_t(next)].line_kind == KIND_AND || records[size_t(next)].line_kind == KIND_OR))
+                ++next;
+            bool body = next < int(records.size()) && (records[size_t(next)].line_kind == KIND_ACTION ||
+                                                        is_opener_kind(records[size_t(next)].line_kind));
+            if (!body) say(p, "this while line has no body: an action line or a block must follow it");
+        }
+    }
+    for (int i : open) {
+        rule_place p{c, table, i, rule_line(c, table, i), {}};
+        say(p, "this block is never closed");
+    }
+}
+
+}  // namespace
+
+void check_rules(check_context& c) {
+    verb_numbers = numbers_of(db.verbs);
+    noun_numbers = numbers_of(db.nouns);
+    for (int table = 0; table < 2; ++table) {
+        const std::vector<statement_record>& records = records_of(table);
+        for (int i = 0; i < int(records.size()); ++i) {
+            rule_place p{c, table, i, rule_line(c, table, i), {}};
+            if (size_t(i) < c.defined.traces[table].size()) check_words(p, c.defined.traces[table][size_t(i)]);
+            check_record(p, records[size_t(i)]);
+        }
+        check_blocks(c, table);
+    }
+}
