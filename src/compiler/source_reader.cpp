@@ -234,13 +234,16 @@ void tell_watcher(source_line_kind kind, source_section section, const char* lin
     if (watch_source_line) watch_source_line({name, line_number, kind, section, line, as_written, code, cut});
 }
 
-// Whether a line read without its line end went on in the file: the next
+// Whether a piece read without its line end goes on in the file: the next
 // byte is neither a line end nor the end of the file.
-bool line_goes_on(const char* line, FILE* file) {
+bool line_goes_on(const char* line, piece_reader& r) {
     if (std::strchr(line, '\n')) return false;
-    int next = std::fgetc(file);
-    if (next == EOF) return false;
-    std::ungetc(next, file);
+    if (r.at == r.end) {
+        r.at = 0;
+        r.end = std::fread(r.block.data(), 1, r.block.size(), r.file);
+        if (r.end == 0) return false;
+    }
+    char next = r.block[r.at];
     return next != '\n' && next != '\r';
 }
 
@@ -291,7 +294,7 @@ int read_source(FILE* file, const char* name) {
             continue;
         }
         ++line_number;
-        bool cut = watch_source_line && (!carry.empty() || line_goes_on(line, file));
+        bool cut = watch_source_line && (!carry.empty() || line_goes_on(line, pieces));
         if (decoding) decode_rot13(line);
         if (line[0] == '|') continue;
         line[std::strcspn(line, "\n\r|")] = 0;
