@@ -2,6 +2,8 @@
 // with its line before anything is played.
 #include <regex.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -38,6 +40,42 @@ bool read_seed(const std::string& line, uint32_t* seed) {
     return true;
 }
 
+// The C library's regcomp builds every repetition out: "a{1,32767}" alone
+// takes gigabytes, "a{1,10000}" most of one. The bounds of a pattern multiplied (nested or not, which
+// over-counts) stay at most this.
+constexpr long REPETITION_LIMIT = 1000;
+
+// The repetitions a pattern's bounds ("{n}", "{n,}", "{n,m}") ask for, all
+// multiplied; braces in a bracket expression or after a backslash are plain.
+long repetitions(const std::string& pattern) {
+    long product = 1;
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        char c = pattern[i];
+        if (c == '\\') {
+            ++i;
+        } else if (c == '[') {
+            size_t j = i + 1;
+            if (j < pattern.size() && pattern[j] == '^') ++j;
+            if (j < pattern.size() && pattern[j] == ']') ++j;
+            while (j < pattern.size() && pattern[j] != ']') ++j;
+            i = j;
+        } else if (c == '{') {
+            long largest = 0, number = 0;
+            size_t j = i + 1;
+            for (; j < pattern.size() && (std::isdigit(static_cast<unsigned char>(pattern[j])) || pattern[j] == ','); ++j) {
+                if (pattern[j] == ',') {
+                    number = 0;
+                    continue;
+                }
+                number = std::min(number * 10 + (pattern[j] - '0'), REPETITION_LIMIT + 1);
+                largest = std::max(largest, number);
+            }
+            if (j < pattern.size() && pattern[j] == '}') product = std::min(product * std::max(largest, 1L), REPETITION_LIMIT + 1);
+        }
+    }
+    return product;
+}
+
 // A check line, "!" and all. false with *error set when it is malformed.
 bool read_check(std::string text, int line, walkthrough_check* check, std::string* error) {
     check->line = line;
@@ -48,6 +86,11 @@ bool read_check(std::string text, int line, walkthrough_check* check, std::strin
     if (text.size() >= 2 && text[0] == '/' && text.back() == '/') {
         check->kind = CHECK_PATTERN;
         check->text = text.substr(1, text.size() - 2);
+        if (repetitions(check->text) > REPETITION_LIMIT) {
+            *error = "the regular expression /" + check->text + "/ repeats too much (at most " +
+                     std::to_string(REPETITION_LIMIT) + " repetitions in all)";
+            return false;
+        }
         regex_t compiled;
         int status = regcomp(&compiled, check->text.c_str(), REG_EXTENDED | REG_NOSUB);
         if (status != 0) {

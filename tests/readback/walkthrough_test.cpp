@@ -150,6 +150,9 @@ TEST(Walkthrough, MistakesInTheFileAreReportedByLineBeforeAnythingPlays) {
         {"* t\nseed 4294967296\n", "t:2: \"seed\" wants a number from 0 to 4294967295"},
         {"* t\n> look\nseed 2\n", "t:3: \"seed\" belongs before the test's first command"},
         {"* t\n/a(b/\n", "t:2: bad regular expression /a(b/: "},
+        // The C library would build every repetition out, in gigabytes.
+        {"* t\n/a{1,32767}/\n", "t:2: the regular expression /a{1,32767}/ repeats too much"},
+        {"* t\n/(a{1,11}){100}/\n", "t:2: the regular expression /(a{1,11}){100}/ repeats too much (at most 1000 repetitions in all)"},
         {"* t\n[ ]\n", "t:2: \"[]\" names no location"},
         {"* t\n!\n", "t:2: \"!\" checks nothing"},
         {"* t\n>\n> n\n> x\n!  \n", "t:5: \"!\" checks nothing"},
@@ -172,6 +175,15 @@ TEST(Walkthrough, MistakesInTheFileAreReportedByLineBeforeAnythingPlays) {
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err.rfind("quv: walk.test:2: bad regular expression /[/: ", 0), 0u) << run.err;
+}
+
+TEST(Walkthrough, PatternsWithinTheRepetitionLimitAreKept) {
+    for (const char* pattern : {"(a{1,10}){1,100}", "[{]{1000}", "[]{]{1000}", "\\{99999\\}", "x{2,}y{3}z?"}) {
+        walkthrough_file file;
+        file.name = "t";
+        EXPECT_EQ(parse_walkthrough("* t\n/" + std::string(pattern) + "/\n", &file), 0)
+            << pattern << ": " << failure_reason();
+    }
 }
 
 TEST(Walkthrough, TheFileReadsIntoTestsStepsAndChecks) {
