@@ -1,6 +1,6 @@
-// The read-back layer: a loaded game written back as a source file, and
-// walkthrough test files run against a game. Built on the database and the
-// compiler; nothing here draws or plays.
+// The read-back layer: a loaded game written back as a source file, and its
+// rules as source lines. Built on the database and the compiler; nothing
+// here draws or plays (walkthrough.h plays tests against a game).
 #pragma once
 
 #include <cstdio>

@@ -39,7 +39,10 @@ step_outcome outcome_until(const played_test& played, size_t from, const game_wa
     while (!out.shown.empty() && out.shown.back() == '\n') out.shown.pop_back();
     size_t last_line = out.shown.rfind('\n');
     std::string tail = out.shown.substr(last_line == std::string::npos ? 0 : last_line + 1);
-    std::string prompt = trimmed(std::string(db.Prompt, strnlen(db.Prompt, sizeof db.Prompt)));
+    std::string prompt_cp437(db.Prompt, strnlen(db.Prompt, sizeof db.Prompt));
+    char prompt_utf8[3 * sizeof db.Prompt + 1];
+    cp437_to_utf8(prompt_cp437.c_str(), prompt_utf8, int(sizeof prompt_utf8));
+    std::string prompt = trimmed(prompt_utf8);
     if (!tail.empty() && trimmed(tail) == prompt)
         out.shown.erase(last_line == std::string::npos ? 0 : last_line + 1);
     while (!out.shown.empty() && out.shown.back() == '\n') out.shown.pop_back();
