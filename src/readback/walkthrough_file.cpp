@@ -129,7 +129,9 @@ bool read_check(std::string text, int line, walkthrough_check* check, std::strin
 
 int parse_walkthrough(const std::string& text, walkthrough_file* out) {
     out->tests.clear();
-    std::istringstream in(text);
+    // A byte order mark, which some editors put before the first line.
+    bool marked = text.compare(0, 3, "\xEF\xBB\xBF") == 0;
+    std::istringstream in(marked ? text.substr(3) : text);
     std::string raw;
     int line = 0;
     auto refuse = [&](const std::string& why) {

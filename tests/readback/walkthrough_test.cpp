@@ -189,7 +189,7 @@ TEST(Walkthrough, PatternsWithinTheRepetitionLimitAreKept) {
 TEST(Walkthrough, TheFileReadsIntoTestsStepsAndChecks) {
     walkthrough_file file;
     file.name = "t";
-    ASSERT_EQ(parse_walkthrough("* first  \r\nseed 7\nOpening\n>   get coin  \n!/x/\n![Hall]\n!{GAME OVER}\n"
+    ASSERT_EQ(parse_walkthrough("\xEF\xBB\xBF* first  \r\nseed 7\nOpening\n>   get coin  \n!/x/\n![Hall]\n!{GAME OVER}\n"
                                 ">\n* second\n",
                                 &file),
               0);
