@@ -1,9 +1,9 @@
 // One test played: a child process of the loaded program plays a fresh game
 // in a folder of its own (where its saved games go), its typed lines handed
 // over one at a time as the game waits for them, and writes down what the
-// player read and, at every wait, where the output stood and where the game.
+// player read and, at every wait, how far the output had got and where the
+// game stood.
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
