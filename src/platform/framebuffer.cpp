@@ -342,6 +342,11 @@ gfx_context* gfx_create_context(int width, int height) {
     return context;
 }
 
+gfx_color* gfx_context_row(gfx_context* context, int y) {
+    if (!context || context == &screen_surface || y < 0 || y >= context->height) return nullptr;
+    return pixel_at(context, 0, y);
+}
+
 void gfx_destroy_context(gfx_context* context) {
     if (!context || context == &screen_surface) return;
     if (target == context) target = &screen_surface;

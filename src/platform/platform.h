@@ -66,6 +66,10 @@ int gfx_string_width(const gfx_font* font, const char* text, int length, int cha
 
 // A surface of width x height, all black; nullptr when it cannot be made.
 gfx_context* gfx_create_context(int width, int height);
+// The pixels of row y of an off-screen surface (its width of them, left to
+// right), for code that composes a surface a whole row at a time; nullptr for
+// the screen or a row outside the surface.
+gfx_color* gfx_context_row(gfx_context* context, int y);
 // Frees a surface (nullptr: nothing); a freed current target gives way to the
 // screen.
 void gfx_destroy_context(gfx_context* context);

@@ -7,6 +7,7 @@
 // one row buffer; every length and index that comes from the file is checked
 // against the buffers before it is used, so a damaged file can end the
 // reading early but never reaches outside them.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +19,7 @@
 #include <zlib.h>
 
 #include "../database/byte_order.h"
+#include "picture_rows.h"
 #include "screen.h"
 
 int picture_display = 1;
@@ -37,6 +39,10 @@ namespace {
 
 constexpr int INPUT_BUFFER_SIZE = 32768;
 constexpr int ROW_BUFFER_SIZE = 1 + PICTURE_WIDTH * 3;  // filter byte + 384 pixels of 3 bytes
+// Rows at least this long cannot end while zlib holds a whole further row
+// back, so inflating several at once gives the rows one at a time would.
+constexpr int LONGEST_MATCH = 258;  // bytes; a longer row never waits whole
+constexpr int BATCH_BYTES = 8192;
 constexpr int PATH_LIMIT = 127;
 
 // No picture file needs more than this: the largest image data a 384x256
@@ -74,7 +80,7 @@ struct picture_reader {
     long long position = 0;  // bytes of the file read or passed over
     long long end = 0;       // where the reading treats the file as ending
     gfx_context* surface = nullptr;
-    unsigned char* input = nullptr;  // INPUT_BUFFER_SIZE bytes
+    unsigned char* input = nullptr;  // INPUT_BUFFER_SIZE bytes, then the batch
     int left = 0;
     int top = 0;
 
@@ -89,9 +95,15 @@ struct picture_reader {
     int bpp = 1;         // bytes the filters step back
     int rows = 0;        // rows decoded so far
     int spare_rows = 0;  // rows inflated after the picture was complete
-    int row_filled = 0;  // bytes of the current row inflated so far
-    unsigned char current[ROW_BUFFER_SIZE] = {};
-    unsigned char previous[ROW_BUFFER_SIZE] = {};
+    // Inflate writes into the batch: one row at a time when rows are shorter
+    // than a deflate match, else as many whole rows as fit.
+    unsigned char* batch = nullptr;  // BATCH_BYTES + ROW_PADDING bytes
+    int batch_rows = 1;
+    int batch_filled = 0;  // bytes inflated into the batch and not yet decoded
+    unsigned char previous[ROW_BUFFER_SIZE + ROW_PADDING] = {};
+    gfx_color pixels[PICTURE_WIDTH];
+    bool colors_changed = true;  // the picture colour table may differ from grey8
+    gfx_color grey8[256];
 
     z_stream stream = {};
     bool stream_started = false;
@@ -132,76 +144,57 @@ bool type_is(const unsigned char* type, const char* name) {
     return compare_nocase(text, name) == 0;
 }
 
-// The Paeth predictor with the PNG tie order: a, then b, then c.
-int paeth(int a, int b, int c) {
-    int p = a + b - c;
-    int pa = std::abs(p - a);
-    int pb = std::abs(p - b);
-    int pc = std::abs(p - c);
-    if (pa <= pb && pa <= pc) return a;
-    if (pb <= pc) return b;
-    return c;
+// The table 8-bit grey is drawn through (sample v shows entry v / 2), made
+// again whenever the picture colour table may have changed.
+void update_grey8(picture_reader* r) {
+    if (!r->colors_changed) return;
+    for (int v = 0; v < 256; ++v) r->grey8[v] = picture_colors[v / 2];
+    r->colors_changed = false;
 }
 
-// Undoes the row's filter in place, bytes 1..row_length, left to right.
-void unfilter_row(picture_reader* r) {
-    unsigned char* cur = r->current;
-    const unsigned char* prev = r->previous;
-    int bpp = r->bpp;
-    int filter = cur[0];
-    for (int i = 1; i <= r->row_length; ++i) {
-        int a = i > bpp ? cur[i - bpp] : 0;
-        int b = prev[i];
-        int c = i > bpp ? prev[i - bpp] : 0;
-        switch (filter) {
-        case 1: cur[i] = (unsigned char)(cur[i] + a); break;
-        case 2: cur[i] = (unsigned char)(cur[i] + b); break;
-        case 3: cur[i] = (unsigned char)(cur[i] + (a + b) / 2); break;
-        case 4: cur[i] = (unsigned char)(cur[i] + paeth(a, b, c)); break;
-        default: break;  // 0, and anything above 4, means no filter
-        }
-    }
-}
-
-// Plots the decoded current row at y = top + rows into the picture surface.
-void draw_row(picture_reader* r) {
-    const unsigned char* data = r->current + 1;
-    int y = r->top + r->rows;
-    int depth = r->header.bit_depth;
-    if (r->header.colour_type == 2) {
-        for (int k = 0; 3 * k + 2 < r->row_length; ++k)
-            gfx_plot(r->left + k, y,
-                     gfx_alloc_color(data[3 * k], data[3 * k + 1], data[3 * k + 2]));
-        return;
-    }
-    if (r->header.colour_type == 0 && depth == 8) {
-        // The grey ramp holds 128 levels, so sample pairs share an entry.
-        for (int i = 0; i < r->row_length; ++i)
-            gfx_plot(r->left + i, y, picture_colors[data[i] / 2]);
-        return;
-    }
-    int per_byte = 8 / depth;
-    for (int i = 0; i < r->row_length; ++i) {
-        unsigned value = data[i];
-        for (int p = 0; p < per_byte; ++p) {
-            value <<= depth;
-            gfx_plot(r->left + i * per_byte + p, y, picture_colors[(value >> 8) & 255]);
-            value &= 255;
-        }
-    }
-}
-
-// A full current row: decoded, drawn and kept as the previous row, unless
-// the picture already has all its rows.
-void finish_row(picture_reader* r) {
+// A complete row, filter byte first, with the decoded row above it: decoded
+// in place and drawn at y = top + rows, unless the picture already has all
+// its rows.
+void finish_row(picture_reader* r, unsigned char* row, const unsigned char* above) {
     if (r->rows >= PICTURE_HEIGHT) {
         ++r->spare_rows;
         return;
     }
-    unfilter_row(r);
-    draw_row(r);
-    std::memcpy(r->previous, r->current, size_t(r->row_length) + 1);
+    unfilter_row(row[0], row + 1, above + 1, r->row_length, r->bpp);
+    if (r->header.colour_type == 0 && r->header.bit_depth == 8) update_grey8(r);
+    gfx_color* line = gfx_context_row(r->surface, r->top + r->rows);
+    if (line && r->left == 0) {
+        row_colors(row + 1, r->row_length, r->header.colour_type, r->header.bit_depth, picture_colors, r->grey8,
+                   line);
+    } else if (line) {  // placed elsewhere: the part that lands on the surface
+        int count = row_colors(row + 1, r->row_length, r->header.colour_type, r->header.bit_depth,
+                               picture_colors, r->grey8, r->pixels);
+        long long from = std::max<long long>(r->left, 0);
+        long long to = std::min<long long>((long long)r->left + count, PICTURE_WIDTH);
+        if (from < to)
+            std::memcpy(line + from, r->pixels + (from - r->left), size_t(to - from) * sizeof(gfx_color));
+    }
     ++r->rows;
+}
+
+// Decodes the complete rows at the start of the batch, each with the one
+// before it as the row above (the first with the last row of the batch
+// before), then keeps the last as the previous row and moves the part of a
+// row that follows to the start.
+void finish_rows(picture_reader* r) {
+    int row_size = r->row_length + 1;
+    int complete = r->batch_filled / row_size;
+    if (complete == 0) return;
+    const unsigned char* above = r->previous;
+    for (int k = 0; k < complete; ++k) {
+        unsigned char* row = r->batch + size_t(k) * size_t(row_size);
+        finish_row(r, row, above);
+        above = row;
+    }
+    std::memcpy(r->previous, above, size_t(row_size));
+    int used = complete * row_size;
+    std::memmove(r->batch, r->batch + used, size_t(r->batch_filled - used));
+    r->batch_filled -= used;
 }
 
 // Inflates n bytes of image data into rows. The stream runs across all IDAT
@@ -224,27 +217,26 @@ void inflate_block(picture_reader* r, unsigned char* data, size_t n) {
             problem = "inflate could not start";
             return;
         }
+        // Like the chunks' CRCs, the stream's checksum is not verified.
+        inflateValidate(&r->stream, 0);
         r->stream_started = true;
     }
     z_stream* s = &r->stream;
     s->next_in = data;
     s->avail_in = uInt(n);
-    int row_size = r->row_length + 1;
+    int capacity = r->batch_rows * (r->row_length + 1);
     while (s->avail_in > 0) {
-        s->next_out = r->current + r->row_filled;
-        s->avail_out = uInt(row_size - r->row_filled);
+        s->next_out = r->batch + r->batch_filled;
+        s->avail_out = uInt(capacity - r->batch_filled);
         uInt in_before = s->avail_in;
         uInt out_before = s->avail_out;
         int status = inflate(s, Z_SYNC_FLUSH);
-        r->row_filled = row_size - int(s->avail_out);
-        if (s->avail_out == 0) {
-            finish_row(r);
-            r->row_filled = 0;
-            if (r->spare_rows > SPARE_ROWS_LIMIT) {
-                r->image_done = true;
-                problem = "more image data than a picture holds";
-                return;
-            }
+        r->batch_filled = capacity - int(s->avail_out);
+        finish_rows(r);
+        if (r->spare_rows > SPARE_ROWS_LIMIT) {
+            r->image_done = true;
+            problem = "more image data than a picture holds";
+            return;
         }
         if (status == Z_STREAM_END) {
             r->stream_ended = true;
@@ -294,6 +286,7 @@ void read_palette(picture_reader* r, uint32_t length) {
     size_t got = read_bytes(r, r->input, size_t(entries) * 3) / 3;
     for (size_t k = 0; k < got; ++k)
         picture_colors[k] = gfx_alloc_color(r->input[3 * k], r->input[3 * k + 1], r->input[3 * k + 2]);
+    r->colors_changed = true;
     if (!r->past_end) skip_bytes(r, length - entries * 3);
 }
 
@@ -485,7 +478,8 @@ int load_picture(const char* path, int left, int top) {
     r->left = left;
     r->top = top;
     r->surface = gfx_create_context(PICTURE_WIDTH, PICTURE_HEIGHT);
-    if (r->surface) r->input = static_cast<unsigned char*>(std::malloc(INPUT_BUFFER_SIZE));
+    if (r->surface)
+        r->input = static_cast<unsigned char*>(std::malloc(INPUT_BUFFER_SIZE + BATCH_BYTES + ROW_PADDING));
     if (!r->surface || !r->input) {
         problem = "out of memory";
         release(r);
@@ -504,6 +498,9 @@ int load_picture(const char* path, int left, int top) {
     r->row_length = (r->header.bit_depth * PICTURE_WIDTH + 7) / 8;
     if (r->header.colour_type == 2) r->row_length *= 3;
     r->bpp = r->header.colour_type == 2 ? 3 : 1;
+    r->batch = r->input + INPUT_BUFFER_SIZE;
+    int row_size = r->row_length + 1;
+    r->batch_rows = row_size > LONGEST_MATCH ? BATCH_BYTES / row_size : 1;
 
     while (read_chunk(r) == CHUNK_MORE) {
     }

@@ -107,13 +107,20 @@ TEST(Framebuffer, ContextsAreSeparateTargets) {
     EXPECT_EQ(gfx_read_pixel(380, 250), 3u);
     gfx_clear_screen(6);  // always the screen, whatever the target
     EXPECT_EQ(gfx_read_pixel(0, 0), 2u);
+    // A context's rows can be written directly; the screen's cannot.
+    ASSERT_NE(gfx_context_row(picture, 255), nullptr);
+    gfx_context_row(picture, 255)[382] = 5;
+    EXPECT_EQ(gfx_read_pixel(382, 255), 5u);
+    EXPECT_EQ(gfx_context_row(picture, 256), nullptr);
+    EXPECT_EQ(gfx_context_row(picture, -1), nullptr);
+    EXPECT_EQ(gfx_context_row(nullptr, 0), nullptr);
 
     gfx_blit(nullptr, 10, 10, picture, 0, 0, 383, 255);
     gfx_destroy_context(picture);  // was the target: the screen takes over
     EXPECT_EQ(gfx_read_pixel(10, 10), 2u);
     EXPECT_EQ(gfx_read_pixel(393, 265), 4u);
     EXPECT_EQ(gfx_read_pixel(394, 265), 6u);
-    EXPECT_EQ(find_color(6).count + find_color(2).count + find_color(3).count + 1,
+    EXPECT_EQ(find_color(6).count + find_color(2).count + find_color(3).count + 2,
               SCREEN_WIDTH * SCREEN_HEIGHT);
 }
 

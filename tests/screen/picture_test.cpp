@@ -576,6 +576,49 @@ TEST_F(Pictures, RowsTheStreamHoldsAtTheEndOfTheDataReadAreDrawnOnlyWithMoreData
     }
 }
 
+// Rows longer than any match: whatever the codes read so far give is drawn
+// before the next chunk is read, however many rows one inflate call makes.
+TEST_F(Pictures, LongRowsAreDrawnAsFarAsTheDataReadGo) {
+    struct format_case {
+        const char* name;
+        int colour_type;  // at depth 8
+        int row_data;
+        int last_match;   // the file is cut after it
+    };
+    format_case formats[] = {{"palette", 3, 384, 10}, {"true colour", 2, 1152, 40}};
+    for (const format_case& c : formats) {
+        for (bool palette_follows : {false, true}) {
+            if (palette_follows && c.colour_type != 3) continue;
+            SCOPED_TRACE(std::string(c.name) + (palette_follows ? ", a palette follows" : ", the file ends"));
+            int row_size = c.row_data + 1;
+            bytes first(size_t(row_size), 0xFF);
+            first[0] = 0;
+            // 255 more rows, as row_size matches of 255 bytes.
+            fixed_stream z = fixed_huffman_stream(first, row_size, 255, row_size);
+            size_t cut = z.match_end[size_t(c.last_match)];
+            png_file f;
+            f.header(8, c.colour_type);
+            bytes red = palette_data(255), green = palette_data(255);
+            red.insert(red.end(), {200, 0, 0});
+            green.insert(green.end(), {0, 180, 0});
+            if (c.colour_type == 3) f.add("PLTE", red);
+            f.image({bytes(z.data.begin(), z.data.begin() + long(cut))});
+            if (palette_follows) {
+                f.add("PLTE", green).image({bytes(z.data.begin() + long(cut), z.data.end())}).end();
+            }
+            int drawn = (row_size + (c.last_match + 1) * 255) / row_size;
+            gfx_clear_screen(UNTOUCHED);
+            ASSERT_EQ(load(f.data), 0);
+            gfx_color lit = c.colour_type == 3 ? rgb(200, 0, 0) : rgb(255, 255, 255);
+            EXPECT_EQ(first_mismatch([&](int, int y) {
+                          if (y < drawn) return lit;
+                          return palette_follows ? rgb(0, 180, 0) : gfx_color(0);
+                      }),
+                      "");
+        }
+    }
+}
+
 TEST_F(Pictures, LaterHeaderChunksChangeNothing) {
     png_file f;
     f.header(8, 2).add("IHDR", ihdr_data(384, 256, 1, 0)).image(pattern_pieces()).end();
