@@ -372,6 +372,29 @@ class Keyboard(Page):
         commands = [line for line in lines if line.startswith(">")]
         self.assertEqual(commands[:5], [">look", ">look", ">inventory", ">north", ">look"])
 
+    def test_the_wheel_pages_back_and_forth(self):
+        self.serve(site_with_demo("wheel-site"))
+        self.open("?game=demo&seed=1")
+        self.settle()
+        self.type("n" + "look\n" * 20 + "exa")
+        live = self.canvas()
+
+        def wheel(delta_y):
+            self.browser.execute_script(
+                "document.getElementById('screen').dispatchEvent(new WheelEvent('wheel', "
+                "{deltaY: arguments[0], deltaMode: 0, bubbles: true, cancelable: true}))", delta_y)
+            self.settle()
+
+        wheel(-300)
+        self.assertNotEqual(self.canvas(), live, "the wheel did not page back")
+        wheel(150)
+        wheel(150)  # small steps add up to the same three notches
+        self.assertEqual(self.canvas(), live, "the wheel did not page forward to the live view")
+        wheel(-100)
+        self.type("mine cloak\n")
+        lines = self.browser.execute_script("return quvPage.transcript()").split("\n")
+        self.assertIn(">examine cloak", lines, "what was typed before paging was lost")
+
     def test_f11_fills_the_screen_with_whole_pixels(self):
         self.serve(site_with_demo("full-screen-site"))
         self.open("?game=demo")

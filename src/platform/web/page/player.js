@@ -182,6 +182,22 @@
 
   function dialogOpen() { return document.querySelector('dialog[open]') !== null; }
 
+  // The wheel pages back through the conversation, one code a notch as in the
+  // window (up 496, down 497). Touchpads scroll by small steps: they add up to
+  // notches of 100 pixels (or 3 lines).
+  let wheelTravel = 0;
+  function onWheel(e) {
+    if (dialogOpen()) return;
+    e.preventDefault();
+    wheelTravel += e.deltaMode === 0 ? e.deltaY / 100 : e.deltaMode === 1 ? e.deltaY / 3 : e.deltaY;
+    const notches = Math.trunc(wheelTravel);
+    if (notches === 0) return;
+    wheelTravel -= notches;
+    const codes = [];
+    for (let i = 0; i < Math.min(Math.abs(notches), 10); ++i) codes.push(notches < 0 ? 256 + 0xF0 : 256 + 0xF1);
+    push(...codes);
+  }
+
   function onKeyDown(e) {
     if (dialogOpen() || e.isComposing) return;
     if ((e.key === 'F11' && !e.shiftKey && !e.ctrlKey && !e.altKey) ||
@@ -532,6 +548,7 @@
   document.addEventListener('keydown', onKeyDown);
   keyboard.addEventListener('input', onInput);
   document.addEventListener('paste', onPaste);
+  stage.addEventListener('wheel', onWheel, {passive: false});
   stage.addEventListener('pointerdown', () => setTimeout(() => keyboard.focus()));
   window.addEventListener('beforeunload', (e) => {
     if (!running) return;
