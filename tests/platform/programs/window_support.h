@@ -216,6 +216,23 @@ protected:
     inline static std::string display;
 };
 
+// xdotool types a character the keyboard lacks through a spare key bound to
+// it for a moment; a program slow to look the key up (a busy machine) then
+// finds the binding gone and the character is lost. Keys of their own, from
+// keycode 255 down, keep them. False when xmodmap is missing or failed.
+inline bool give_keys(const std::string& display, const std::vector<std::string>& keysyms) {
+    if (!installed("xmodmap")) {
+        ADD_FAILURE() << "xmodmap is not installed (scripts/setup.sh installs x11-xserver-utils)";
+        return false;
+    }
+    std::string command = "xmodmap";
+    int keycode = 255;
+    for (const std::string& keysym : keysyms)
+        command += " -e 'keycode " + std::to_string(keycode--) + " = " + keysym + "'";
+    std::string full = "DISPLAY=" + display + " " + command;
+    return std::system(full.c_str()) == 0;
+}
+
 // Where a window is and how large, as X reports it.
 struct geometry {
     int x = -1, y = -1, width = 0, height = 0;

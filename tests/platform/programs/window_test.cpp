@@ -150,6 +150,7 @@ TEST_F(Window, TypedAccentsArriveAsTheFontsBytes) {
     Child probe;
     std::string id = start_probe(&probe, {"keys"});
     ASSERT_FALSE(id.empty());
+    ASSERT_TRUE(give_keys(display, {"eacute", "onehalf", "udoubleacute", "ntilde"}));
     run("xdotool windowfocus --sync " + id, display);
     run("xdotool type --delay 30 '\xC3\xA9\xC2\xBD\xC5\xB1\xC3\xB1" "a'", display);
     run("xdotool key --delay 30 Escape", display);
@@ -175,6 +176,7 @@ TEST_F(Window, AGameUnderstandsATypedAccent) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     ASSERT_FALSE(id.empty()) << "the game's window did not appear";
+    ASSERT_TRUE(give_keys(display, {"eacute"}));
     run("xdotool windowfocus --sync " + id.substr(0, id.find('\n')), display);
     run("xdotool type --delay 30 'nexamine cl\xC3\xA9'", display);
     run("xdotool key --delay 30 Return", display);
