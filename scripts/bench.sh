@@ -83,6 +83,13 @@ report "compile: game at the limits ($source_bytes bytes), all but deflate, per 
   "$(awk -v t="$total" -v d="$deflate" -v b="$source_bytes" 'BEGIN { printf "%.1f", (t - d) / b }')" 60 instructions
 echo "    (whole process $total, of it zlib's deflate $deflate)"
 
+# quv --check of the same game, against its compile: an editor may run it on
+# every save. Its pictures are missing, so each is only looked for.
+checked=$(cd "$work/limits" && instructions "$quv" --check game)
+report "check: game at the limits, against its compile" \
+  "$(awk -v c="$checked" -v t="$total" 'BEGIN { printf "%.2f", c / t }')" 3 times
+echo "    (whole process $checked)"
+
 # Peak memory of the game at the limits played headless, long enough for
 # every undo level to be taken (160 commands): the heap at its peak (massif)
 # and the program's static data (the screen among it).

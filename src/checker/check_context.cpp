@@ -48,50 +48,6 @@ std::string format(const char* pattern, ...) {
 
 std::string in_quotes(const std::string& word) { return "\"" + word + "\""; }
 
-namespace {
-
-char lowered(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
-
-// Edits (insert, delete, replace, swap two neighbours) from a to b, case
-// ignored; stops counting past `limit`.
-int distance(const std::string& a, const std::string& b, int limit) {
-    int n = int(a.size()), m = int(b.size());
-    if (std::abs(n - m) > limit) return limit + 1;
-    std::vector<std::vector<int>> d(size_t(n + 1), std::vector<int>(size_t(m + 1)));
-    for (int i = 0; i <= n; ++i) d[size_t(i)][0] = i;
-    for (int j = 0; j <= m; ++j) d[0][size_t(j)] = j;
-    for (int i = 1; i <= n; ++i)
-        for (int j = 1; j <= m; ++j) {
-            int cost = lowered(a[size_t(i - 1)]) == lowered(b[size_t(j - 1)]) ? 0 : 1;
-            int best = std::min({d[size_t(i - 1)][size_t(j)] + 1, d[size_t(i)][size_t(j - 1)] + 1,
-                                 d[size_t(i - 1)][size_t(j - 1)] + cost});
-            if (i > 1 && j > 1 && lowered(a[size_t(i - 1)]) == lowered(b[size_t(j - 2)]) &&
-                lowered(a[size_t(i - 2)]) == lowered(b[size_t(j - 1)]))
-                best = std::min(best, d[size_t(i - 2)][size_t(j - 2)] + 1);
-            d[size_t(i)][size_t(j)] = best;
-        }
-    return d[size_t(n)][size_t(m)];
-}
-
-}  // namespace
-
-std::string did_you_mean(const std::string& word, const std::vector<std::string>& candidates) {
-    // One edit in a short word, two in a longer one; nothing for one letter.
-    int limit = word.size() < 3 ? 0 : word.size() < 6 ? 1 : 2;
-    if (limit == 0) return "";
-    const std::string* best = nullptr;
-    int best_distance = limit + 1;
-    for (const std::string& candidate : candidates) {
-        if (candidate.empty()) continue;
-        int d = distance(word, candidate, limit);
-        if (d < best_distance) {
-            best_distance = d;
-            best = &candidate;
-        }
-    }
-    return best ? " (did you mean " + in_quotes(*best) + "?)" : "";
-}
-
 int line_of_text(const check_context& c, uint32_t offset) {
     // Lines store texts in pool order; the last line that began storing at
     // or before the offset and stored past it holds the byte.

@@ -8,6 +8,7 @@
 
 #include "compiler/source_lines.h"
 #include "database/database.h"
+#include "known_words.h"
 
 constexpr int NO_LINE = -1;
 
@@ -50,6 +51,7 @@ struct check_context {
     std::vector<checked_line> lines;
     definition_lines defined;
     std::vector<finding> findings;
+    known_words words;                     // taken in once the game is read
     std::vector<bool> variables_in_texts;  // by slot: named as %name% in some text (check_texts)
 };
 

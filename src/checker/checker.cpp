@@ -53,6 +53,7 @@ int check_game(const std::string& source_name, const std::string& compiled_name,
         }
         c.game_file = compiled_name;
     }
+    c.words.take_in();
     explain_diagnostics(c);
     check_rules(c);
     check_texts(c);

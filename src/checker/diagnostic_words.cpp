@@ -121,7 +121,8 @@ std::vector<std::string> section_names() {
 std::string explanation(const checked_line& line) {
     if (line.kind == LINE_INCLUDE) return include_problem(line);
     if (line.kind == LINE_BAD_HEADER) {
-        std::string header = line.text.substr(0, line.text.find(']') + 1);
+        size_t close = line.text.find(']');
+        std::string header = close == std::string::npos ? line.text : line.text.substr(0, close + 1);
         return in_quotes(header) + " is not a section header" + did_you_mean(header, section_names()) +
                "; the lines after it go on in the section before";
     }

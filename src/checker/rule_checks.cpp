@@ -27,12 +27,6 @@ void say(rule_place& p, const std::string& text) {
         warn(p.c, NO_LINE, format("%s rule %d: ", TABLE_NAMES[p.table], p.record + 1) + text);
 }
 
-std::vector<std::string> keyword_words(keyword_table table) {
-    std::vector<std::string> words;
-    for (int i = 0; i < table.count; ++i) words.push_back(table.keywords[i].word);
-    return words;
-}
-
 const rule_keyword* find_in(keyword_table table, const std::string& word) {
     for (int i = 0; i < table.count; ++i)
         if (compare_nocase(word.c_str(), table.keywords[i].word) == 0) return &table.keywords[i];
@@ -70,7 +64,7 @@ arg_meaning meaning_of(const rule_keyword* k, int argument) {
 // ---------------------------------------------------------------- words
 
 // Where a word that is a name of another kind is said to belong.
-std::string other_use(const std::string& word, bool condition_line) {
+std::string other_use(const known_words& k, const std::string& word, bool condition_line) {
     keyword_table actions = keywords_of_kind(KIND_ACTION);
     keyword_table conditions = keywords_of_kind(KIND_IF);
     if (compare_nocase(word.c_str(), "then") == 0 || compare_nocase(word.c_str(), "do") == 0)
@@ -84,58 +78,47 @@ std::string other_use(const std::string& word, bool condition_line) {
                "(put the actions on a \"then\" line)";
     if (!condition_line && find_in(conditions, word))
         return in_quotes(word) + " is a condition; an action line holds only actions (test it on an \"if\" line)";
-    if (condition_line && find_verb_number(word.c_str()))
+    if (condition_line && k.verb_number(word))
         return in_quotes(word) + " is a verb word; write \"verb " + word + "\"";
-    if (condition_line && find_noun_number(word.c_str()))
+    if (condition_line && k.noun_number(word))
         return in_quotes(word) + " is a noun word; write \"noun " + word + "\"";
     return "";
 }
 
-std::string unknown_keyword(const std::string& word, bool condition_line) {
-    std::string known = other_use(word, condition_line);
+std::string unknown_keyword(const known_words& k, const std::string& word, bool condition_line) {
+    std::string known = other_use(k, word, condition_line);
     if (!known.empty()) return known;
     if (is_number_word(word)) return "the number " + word + " belongs to no condition or action before it";
-    std::vector<std::string> candidates = keyword_words(keywords_of_kind(condition_line ? KIND_IF : KIND_ACTION));
-    if (condition_line)
-        for (const std::string& name : variable_names()) candidates.push_back(name);
     return format("unknown %s %s", condition_line ? "condition" : "action", in_quotes(word).c_str()) +
-           did_you_mean(word, candidates);
+           (condition_line ? k.conditions : k.actions).suggest(word);
 }
 
 // A word that a rule line does not see yet may be defined further down.
-std::string defined_later(const std::string& word, arg_meaning m) {
+std::string defined_later(const known_words& k, const std::string& word, arg_meaning m) {
     const char* what = m == MEANS_VERB ? "verb" : m == MEANS_NOUN ? "noun" : "variable";
-    int16_t found = m == MEANS_VERB ? find_verb_number(word.c_str())
-                  : m == MEANS_NOUN ? find_noun_number(word.c_str())
-                                    : find_variable(word.c_str());
+    int16_t found = m == MEANS_VERB ? k.verb_number(word) : m == MEANS_NOUN ? k.noun_number(word) : k.variable_slot(word);
     if (!found) return "";
     return format("the %s %s is defined only after this line; a rule sees only the words defined above it",
                   what, in_quotes(word).c_str());
 }
 
 // A word tried as an argument that gave nothing.
-std::string unusable_argument(const rule_word& w, arg_meaning m) {
+std::string unusable_argument(const known_words& k, const rule_word& w, arg_meaning m) {
     const std::string& word = w.text;
     if (m == MEANS_VERB || m == MEANS_NOUN || m == MEANS_VARIABLE) {
-        std::string later = defined_later(word, m);
+        std::string later = defined_later(k, word, m);
         if (!later.empty()) return later;
-        if (m == MEANS_VERB) return "unknown verb " + in_quotes(word) + did_you_mean(word, verb_words());
-        if (m == MEANS_NOUN) {
-            std::vector<std::string> candidates = noun_words();
-            if (w.keyword->first_arg & ARG_VARIABLE)
-                for (const std::string& name : variable_names()) candidates.push_back(name);
-            return "unknown noun " + in_quotes(word) + did_you_mean(word, candidates);
-        }
-        return "unknown variable " + in_quotes(word) + did_you_mean(word, variable_names());
+        if (m == MEANS_VERB) return "unknown verb " + in_quotes(word) + k.verbs.suggest(word);
+        if (m == MEANS_NOUN)
+            return "unknown noun " + in_quotes(word) +
+                   (w.keyword->first_arg & ARG_VARIABLE ? k.nouns_and_variables : k.nouns).suggest(word);
+        return "unknown variable " + in_quotes(word) + k.variables.suggest(word);
     }
     std::string text = format("%s takes %s, not %s", in_quotes(w.keyword->word).c_str(), meaning_name(m),
                               in_quotes(word).c_str());
-    int16_t noun = find_noun_number(word.c_str());
-    if (m == MEANS_OBJECT && noun) {
-        for (int n = 1; n <= highest_object(); ++n)
-            if (object_defined(n) && db.objects[size_t(n)].noun == noun)
-                return text + format(" (%s has that noun)", object_named(n).c_str());
-    }
+    int16_t noun = k.noun_number(word);
+    if (m == MEANS_OBJECT && noun > 0 && k.object_of_noun[size_t(noun)])
+        return text + format(" (%s has that noun)", object_named(k.object_of_noun[size_t(noun)]).c_str());
     return text;
 }
 
@@ -175,7 +158,7 @@ void check_words(rule_place& p, const rule_line_trace& trace) {
             condition_line) {
             say(p, format("\"noun2 %s\" compares the second noun with the slot number of the variable %s (%d), "
                           "not with a noun",
-                          w.text.c_str(), in_quotes(w.text).c_str(), find_variable(w.text.c_str())));
+                          w.text.c_str(), in_quotes(w.text).c_str(), p.c.words.variable_slot(w.text)));
             continue;
         }
         // "if verb take and noun lamp": the "and" is passed over, and all the
@@ -183,7 +166,7 @@ void check_words(rule_place& p, const rule_line_trace& trace) {
         if (w.role != WORD_IGNORED || (condition_line && compare_nocase(w.text.c_str(), "and") == 0)) continue;
         arg_meaning m = meaning_of(w.keyword, w.argument);
         if (w.argument && m != MEANS_NOTHING) {
-            say(p, unusable_argument(w, m));
+            say(p, unusable_argument(p.c.words, w, m));
             p.spoken.insert({w.slot, w.argument});
         } else if (after_unknown && is_number_word(w.text)) {
             continue;
@@ -194,7 +177,7 @@ void check_words(rule_place& p, const rule_line_trace& trace) {
                                                                   : "no argument",
                           w.text.c_str()));
         } else {
-            say(p, unknown_keyword(w.text, condition_line));
+            say(p, unknown_keyword(p.c.words, w.text, condition_line));
             after_unknown = true;
         }
     }
@@ -222,7 +205,7 @@ bool word_number_defined(const std::vector<vocabulary_entry>& table, int n) {
 // What is wrong with an argument's value, "" when nothing.
 std::string value_problem(const rule_keyword& k, int argument, int value) {
     arg_meaning m = meaning_of(&k, argument);
-    std::string needs = format("%s needs %s", in_quotes(k.word).c_str(), meaning_name(m));
+    auto needs = [&] { return format("%s needs %s", in_quotes(k.word).c_str(), meaning_name(m)); };
     switch (m) {
     case MEANS_NOTHING: {
         int unset = argument == 2 ? k.second_arg : 0;
@@ -231,39 +214,43 @@ std::string value_problem(const rule_keyword& k, int argument, int value) {
         return format("%s takes no second argument; %d is not used", in_quotes(k.word).c_str(), value);
     }
     case MEANS_OBJECT:
-        if (value == 0) return needs;
+        if (value == 0) return needs();
         return object_defined(value) ? "" : format("object %d is not defined", value);
     case MEANS_LOCATION:
         if (location_defined(value)) return "";
-        if (value == 0) return argument == 1 ? needs : "";  // a second location 0 closes the way
+        if (value == 0) return argument == 1 ? needs() : "";  // a second location 0 closes the way
         return format("location %d is not defined", value);
     case MEANS_PLACE:
+        // moveall compares positions: it may take what is carried or worn.
+        if (k.code == ACT_MOVEALL && &k == keyword_of_code(keywords_of_kind(KIND_ACTION), ACT_MOVEALL) &&
+            (value == LOC_CARRIED || value == LOC_WORN))
+            return "";
         return value == 0 || location_defined(value) ? "" : format("location %d is not defined", value);
     case MEANS_POSITION:
         if (value == 0 || value == LOC_CARRIED || value == LOC_WORN || location_defined(value)) return "";
         return format("location %d is not defined (a position is a location, 0 nowhere, -1 carried or -2 worn)", value);
     case MEANS_VARIABLE:
-        if (value == 0) return needs;
+        if (value == 0) return needs();
         return variable_defined(value) ? "" : format("variable %d is not defined", value);
     case MEANS_VERB:
-        if (value == 0) return needs;
+        if (value == 0) return needs();
         return word_number_defined(db.verbs, value) ? "" : format("no verb word has the number %d", value);
     case MEANS_NOUN:
         if (value == 0) return "";  // 0 stands for no noun
         return word_number_defined(db.nouns, value) ? "" : format("no noun word has the number %d", value);
     case MEANS_DIRECTION:
-        if (value == 0) return needs;
+        if (value == 0) return needs();
         return value >= 1 && value <= DIRECTION_COUNT ? "" : format("direction %d is outside 1..10", value);
     case MEANS_MESSAGE:
-        if (value == 0) return needs;
+        if (value == 0) return needs();
         if (value >= 1 && value <= highest_message() && db.messages[size_t(value)] != 0) return "";
         return format("message %d is not defined", value);
     case MEANS_SYSMSG:
-        if (value == 0) return needs;
+        if (value == 0) return needs();
         if (value < 1 || value >= SYSMSG_SLOTS) return format("system message %d is outside 1..31", value);
         return db.system_messages[value] ? "" : format("system message %d is not defined", value);
     case MEANS_SHOW:
-        if (value == 0) return needs;
+        if (value == 0) return needs();
         if (value < 1 || value > highest_show() || (!db.shows[size_t(value)].picture && !db.shows[size_t(value)].text))
             return format("show %d is not defined", value);
         return db.shows[size_t(value)].picture ? "" : format("show %d has no picture, so it is never shown", value);

@@ -70,7 +70,7 @@ void check_variables(text_checker& t, const char* text, uint32_t base, const tex
         if (slot > 0)
             t.c.variables_in_texts[size_t(slot)] = true;
         else {
-            std::string hint = did_you_mean(name, variable_names());
+            std::string hint = t.c.words.variables.suggest(name);
             warn(t.c, line, "unknown variable " + in_quotes("%" + name + "%") + " in " + owner.name +
                                 "; the player sees 0 there" + (hint.empty() ? " (write %% for a \"%\")" : hint));
         }

@@ -119,6 +119,17 @@ void check_reachable(check_context& c, const rule_uses& u) {
                  location_named(n) + " cannot be reached: no exit leads there and no rule takes the player there");
 }
 
+// The fifth field of an object's definition line, its noun ("" when none).
+std::string noun_field(const std::string& line) {
+    size_t at = 0;
+    for (int field = 0; field < 4; ++field) {
+        at = line.find(',', at);
+        if (at == std::string::npos) return "";
+        ++at;
+    }
+    return line.substr(at);
+}
+
 void check_objects(check_context& c) {
     std::vector<bool> nouns(32768);
     for (const vocabulary_entry& entry : db.nouns)
@@ -127,7 +138,15 @@ void check_objects(check_context& c) {
         if (!object_defined(n)) continue;
         const object_record& o = db.objects[size_t(n)];
         int line = line_in(c.defined.objects, n);
-        if (o.noun <= 0 || !nouns[size_t(o.noun)])
+        std::string written = line == NO_LINE ? "" : noun_field(c.lines[size_t(line)].text);
+        bool word = !written.empty() && (written[0] < '0' || written[0] > '9') && written[0] != '-';
+        if (o.noun == 0 && word && c.words.noun_number(written))
+            warn(c, line, format("the noun %s of %s is defined only after it; put [Nouns] before [Objects]",
+                                 in_quotes(written).c_str(), object_named(n).c_str()));
+        else if (o.noun == 0 && word)
+            warn(c, line, format("the noun %s of %s is not in [Nouns]%s", in_quotes(written).c_str(),
+                                 object_named(n).c_str(), c.words.nouns.suggest(written).c_str()));
+        else if (o.noun <= 0 || !nouns[size_t(o.noun)])
             warn(c, line, format("%s has the noun number %d, which no word in [Nouns] has, so the player cannot "
                                  "name it",
                                  object_named(n).c_str(), o.noun));
