@@ -78,12 +78,6 @@ constexpr entity_naming ENTITY_NAMES[] = {
     {"sysmsg", "system message"}, {"show", "show"}, {"verb", "verb"}, {"noun", "noun"},
 };
 
-bool has_word_number(const std::vector<vocabulary_entry>& words, int number) {
-    for (const vocabulary_entry& entry : words)
-        if (entry.number == number) return true;
-    return false;
-}
-
 }  // namespace
 
 std::string entity_anchor(index_entity kind, int number) {
@@ -104,8 +98,8 @@ bool entity_exists(index_entity kind, int number) {
     case ENTITY_MESSAGE: return n < db.messages.size() && db.messages[n];
     case ENTITY_SYSMSG: return n < size_t(SYSMSG_SLOTS) && db.system_messages[n];
     case ENTITY_SHOW: return n < db.shows.size() && (db.shows[n].text || db.shows[n].picture);
-    case ENTITY_VERB: return has_word_number(db.verbs, number);
-    case ENTITY_NOUN: return has_word_number(db.nouns, number);
+    case ENTITY_VERB:
+    case ENTITY_NOUN: return !words_of_number(kind, number).empty();
     }
     return false;
 }

@@ -8,6 +8,12 @@
 
 namespace {
 
+// dot's crossing minimisation grows steeply with the graph: above this many
+// boxes its searches are cut short, and above the limits the map is left out.
+constexpr size_t FULL_LAYOUT_BOXES = 60;
+constexpr size_t MAP_BOX_LIMIT = 1000;
+constexpr size_t MAP_ARROW_LIMIT = 4000;
+
 // A DOT string: quoted, with " and \ escaped. An & is written as the entity
 // &amp;, so that dot never reads a game's text as an entity of its own.
 std::string dot_string(const std::string& text) {
@@ -50,14 +56,15 @@ std::string missing_node(int n) {
 
 }  // namespace
 
-std::string map_dot(const game_rules& rules) {
+map_graph map_dot(const game_rules& rules) {
     // Exits between the same two locations share one edge, their directions listed.
     std::map<std::pair<int, int>, std::string> exits;
     std::map<std::pair<int, int>, std::pair<std::string, std::string>> opened;  // label, rule anchor
     std::set<int> nodes;
-    for (size_t n = 0; n < db.locations.size(); ++n) {
+    // Location 0 stands in for the darkness; nobody walks out of it.
+    for (size_t n = 1; n < db.locations.size(); ++n) {
         if (!db.locations[n].name) continue;
-        if (n > 0) nodes.insert(int(n));
+        nodes.insert(int(n));
         for (int k = 1; k <= DIRECTION_COUNT; ++k) {
             int to = db.locations[n].exits[k - 1];
             if (to == 0) continue;
@@ -89,12 +96,23 @@ std::string map_dot(const game_rules& rules) {
         dot += "  " + node_id(ends.first) + " -> " + node_id(ends.second) + " [style=dashed, color=\"#8c5b3b\", label=" +
                dot_string(edge.first) + ", URL=" + dot_string(edge.second) + ", tooltip=" +
                dot_string("opened by a rule") + "];\n";
-    return dot + "}\n";
+    return {dot + "}\n", nodes.size(), exits.size() + opened.size()};
 }
 
-std::string map_svg(const std::string& dot, std::string* why) {
+std::string map_svg(const map_graph& graph, std::string* why) {
+    if (graph.boxes > MAP_BOX_LIMIT || graph.arrows > MAP_ARROW_LIMIT) {
+        *why = "The map is left out: with " + std::to_string(graph.boxes) + " places and " +
+               std::to_string(graph.arrows) + " arrows it is larger than dot lays out in reasonable time (at most " +
+               std::to_string(MAP_BOX_LIMIT) + " and " + std::to_string(MAP_ARROW_LIMIT) +
+               "). The tables list every exit.";
+        return "";
+    }
+    std::vector<std::string> arguments = {"-Tsvg"};
+    if (graph.boxes > FULL_LAYOUT_BOXES)
+        arguments.insert(arguments.end(), {"-Gmclimit=0.01", "-Gnslimit=0.1", "-Gnslimit1=0.1", "-Gremincross=false",
+                                           "-Gsplines=line"});
     std::string svg, error;
-    int status = run_filter("dot", {"-Tsvg"}, dot, &svg, &error);
+    int status = run_filter("dot", arguments, graph.dot, &svg, &error);
     if (status == -1) {
         *why = "The map needs Graphviz's dot program, which was not found (" + error +
                "): install the graphviz package and write the index again.";

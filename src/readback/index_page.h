@@ -22,6 +22,18 @@ std::string utf8_text(const char* text);
 // A fixed name field (a word, a variable's name) of at most `size` bytes.
 std::string field_string(const char* field, size_t size);
 
+// ---------------------------------------------------------------- lookups
+
+// Gathered once from the loaded game by prepare_index_lookups, before any
+// piece of the page is made; the pieces read them through index_lookup().
+struct index_lookups {
+    std::vector<std::vector<std::string>> verb_words, noun_words;  // by number: escaped words, in definition order
+    std::vector<std::vector<int>> objects_at;       // by location: the objects that start there
+    std::vector<std::vector<int>> objects_by_noun;  // by noun number
+};
+void prepare_index_lookups();
+const index_lookups& index_lookup();
+
 // ---------------------------------------------------------------- what rules name
 
 // The things a rule can name, each with a section of its own in the index.
@@ -46,6 +58,8 @@ std::string entity_link(index_entity kind, int number, const std::string& html);
 // "12. Great Hall" linked to the location's (the object's) entry.
 std::string location_link(int number);
 std::string object_link(int number);
+// The escaped words of a verb or noun number (kind ENTITY_VERB or ENTITY_NOUN).
+const std::vector<std::string>& words_of_number(index_entity kind, int number);
 
 // One rule: an if or while line at the outermost level with everything up to
 // the next one, written back as source lines.
@@ -87,15 +101,22 @@ std::string rule_label(const index_rule& rule);
 
 // The locations and their exits as a Graphviz graph, each location linked to
 // its entry.
-std::string map_dot(const game_rules& rules);
+struct map_graph {
+    std::string dot;
+    size_t boxes = 0;   // nodes: the locations and the numbers exits lead to
+    size_t arrows = 0;  // edges: exits between two places, directions merged
+};
+map_graph map_dot(const game_rules& rules);
 // Runs `program` (looked up on PATH) with `arguments`, the input on its
 // standard input, and collects its standard output. 0 ran and exited 0;
 // -1 could not be started (not installed); -2 failed or ran too long
 // (*error says how).
 int run_filter(const char* program, const std::vector<std::string>& arguments, const std::string& input,
                std::string* output, std::string* error);
-// The map as inline SVG through dot, or "" with *why saying why it is not there.
-std::string map_svg(const std::string& dot, std::string* why);
+// The map as inline SVG through dot, or "" with *why saying why it is not
+// there. A large map is laid out with dot's searches cut short, and one
+// beyond what dot lays out in reasonable time is not drawn.
+std::string map_svg(const map_graph& graph, std::string* why);
 
 // ---------------------------------------------------------------- pictures
 

@@ -21,13 +21,6 @@ std::string rule_link(const index_rule& rule) {
     return "<a href=\"#" + rule_anchor(rule) + "\">" + rule_label(rule) + "</a>";
 }
 
-// The first word defined for a verb or noun number, "" when there is none.
-std::string first_word(const std::vector<vocabulary_entry>& words, int number) {
-    for (const vocabulary_entry& entry : words)
-        if (entry.number == number) return html_escape(utf8_text(field_string(entry.word, 8).c_str()));
-    return "";
-}
-
 // The entity a mention names, linked to its entry: "object 7" with its name.
 std::string mention_link(const rule_mention& mention) {
     if (mention.kind == ENTITY_LOCATION) return location_link(mention.number);
@@ -36,8 +29,8 @@ std::string mention_link(const rule_mention& mention) {
     if (mention.kind == ENTITY_VARIABLE && entity_exists(ENTITY_VARIABLE, mention.number))
         label = "variable " + html_escape(utf8_text(field_string(db.variables[size_t(mention.number)].name, 8).c_str()));
     if (mention.kind == ENTITY_VERB || mention.kind == ENTITY_NOUN) {
-        std::string word = first_word(mention.kind == ENTITY_VERB ? db.verbs : db.nouns, mention.number);
-        if (!word.empty()) label += " (" + word + ")";
+        const std::vector<std::string>& words = words_of_number(mention.kind, mention.number);
+        if (!words.empty()) label += " (" + words.front() + ")";
     }
     return entity_link(mention.kind, mention.number, label);
 }

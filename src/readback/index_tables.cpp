@@ -26,11 +26,12 @@ std::string joined(const std::vector<std::string>& parts, const char* separator)
 }
 
 // The words of a verb or noun number, in definition order.
-std::string words_of(const std::vector<vocabulary_entry>& table, int number) {
-    std::vector<std::string> words;
-    for (const vocabulary_entry& entry : table)
-        if (entry.number == number) words.push_back(html_escape(utf8_text(field_string(entry.word, 8).c_str())));
-    return joined(words, ", ");
+std::string words_of(index_entity kind, int number) { return joined(words_of_number(kind, number), ", "); }
+
+std::vector<std::string> object_links(const std::vector<int>& objects) {
+    std::vector<std::string> links;
+    for (int o : objects) links.push_back(object_link(o));
+    return links;
 }
 
 std::string position_text(int position) {
@@ -59,7 +60,7 @@ std::string location_row(int n, const index_page_input& input) {
     std::string name = html_text(pool_text(location.name));
     if (n == 0) name += "<div class=\"note\">shown in the dark</div>";
     if (n == db.StartLocation) name += " <span class=\"badge\">start</span>";
-    std::vector<std::string> exits, objects;
+    std::vector<std::string> exits;
     for (int k = 1; k <= DIRECTION_COUNT; ++k) {
         int to = location.exits[k - 1];
         if (to == 0) continue;
@@ -68,8 +69,7 @@ std::string location_row(int n, const index_page_input& input) {
         exits.push_back("<span class=\"direction\">" + label + "</span> " + location_link(to));
     }
     // Position 0 is nowhere, not the darkness.
-    for (size_t o = 1; n > 0 && o < db.objects.size(); ++o)
-        if (db.objects[o].name && db.objects[o].initial_location == n) objects.push_back(object_link(int(o)));
+    std::vector<std::string> objects = n > 0 ? object_links(index_lookup().objects_at[size_t(n)]) : std::vector<std::string>();
     return "<tr id=\"" + entity_anchor(ENTITY_LOCATION, n) + "\">" + cell(std::to_string(n), "number") +
            cell(name, "name") + picture_cell(location.picture, input) +
            cell(location.flags & LOC_DARK ? "dark" : "") + cell(joined(exits, "<br>")) +
@@ -88,7 +88,7 @@ std::string object_flags(int flags) {
 std::string object_row(int n, const index_page_input& input) {
     const object_record& object = db.objects[size_t(n)];
     std::string noun = std::to_string(object.noun);
-    std::string words = words_of(db.nouns, object.noun);
+    std::string words = words_of(ENTITY_NOUN, object.noun);
     if (!words.empty()) noun = entity_link(ENTITY_NOUN, object.noun, noun + ": " + words);
     return "<tr id=\"" + entity_anchor(ENTITY_OBJECT, n) + "\">" + cell(std::to_string(n), "number") +
            cell(html_text(pool_text(object.name)), "name") + cell(position_text(object.initial_location)) +
@@ -154,7 +154,7 @@ std::string vocabulary_section(const index_page_input& input) {
         html += table_head({"#", "Words", "Without a rule", "Rules"});
         for (int n : verbs)
             html += "<tr id=\"" + entity_anchor(ENTITY_VERB, n) + "\">" + cell(std::to_string(n), "number") +
-                    cell(words_of(db.verbs, n), "name") + cell(builtin_verb(n)) +
+                    cell(words_of(ENTITY_VERB, n), "name") + cell(builtin_verb(n)) +
                     cell(rule_references(*input.rules, ENTITY_VERB, n), "refs") + "</tr>\n";
         html += TABLE_END;
     }
@@ -162,11 +162,9 @@ std::string vocabulary_section(const index_page_input& input) {
     if (nouns.empty()) return html + empty_note("nouns") + "</section>\n";
     html += table_head({"#", "Words", "Objects", "Rules"});
     for (int n : nouns) {
-        std::vector<std::string> objects;
-        for (size_t o = 1; o < db.objects.size(); ++o)
-            if (db.objects[o].name && db.objects[o].noun == n) objects.push_back(object_link(int(o)));
+        std::vector<std::string> objects = object_links(index_lookup().objects_by_noun[size_t(n)]);
         html += "<tr id=\"" + entity_anchor(ENTITY_NOUN, n) + "\">" + cell(std::to_string(n), "number") +
-                cell(words_of(db.nouns, n), "name") + cell(joined(objects, "<br>")) +
+                cell(words_of(ENTITY_NOUN, n), "name") + cell(joined(objects, "<br>")) +
                 cell(rule_references(*input.rules, ENTITY_NOUN, n), "refs") + "</tr>\n";
     }
     return html + TABLE_END + "</section>\n";

@@ -16,6 +16,7 @@ int write_index(const char* folder, const char* origin, std::string* map_note) {
     if (error) return record_failure("Cannot make the folder %s: %s", folder, error.message().c_str());
     std::map<std::string, index_picture> pictures;
     if (copy_index_pictures(folder, &pictures) != 0) return -1;
+    prepare_index_lookups();
     game_rules rules = collect_rules();
     index_page_input input = {origin, &rules, &pictures, "", ""};
     input.map_svg = map_svg(map_dot(rules), &input.map_missing);

@@ -7,6 +7,7 @@
 #include <regex>
 #include <set>
 
+#include "readback/index_page.h"
 #include "readback_support.h"
 
 namespace {
@@ -167,6 +168,35 @@ TEST(GameIndex, WithoutAWorkingDotThePageSaysSoAndKeepsItsTables) {
         for (const char* id : {"location-1", "object-1", "message-30", "action-2"})
             EXPECT_FALSE(element(page, id).empty()) << id;
     }
+}
+
+TEST(GameIndex, AMapTooLargeForDotIsLeftOutWithANote) {
+    fs::path dir = test_folder();
+    std::string source = "[Locations]\n";
+    for (int n = 1; n <= 1001; ++n)
+        source += "#" + std::to_string(n) + ",Room " + std::to_string(n) + ",,0," + std::to_string(n % 1001 + 1) + "\nA room.\n";
+    write_text(dir / "maze.adv", source);
+    run_result r = run_quv(dir, "--index=out maze");
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    std::string page = read_text(dir / "out/index.html");
+    EXPECT_EQ(page.find("<svg"), std::string::npos);
+    EXPECT_NE(element(page, "map").find("with 1001 places and 1001 arrows it is larger than dot lays out"),
+              std::string::npos);
+    EXPECT_FALSE(element(page, "location-1001").empty());
+}
+
+// The filter the map is drawn through: input far beyond a pipe's buffer goes
+// through whole, and a program that is missing or fails says so.
+TEST(GameIndex, FiltersTakeAndGiveMoreThanAPipeHolds) {
+    std::string input;
+    for (int i = 0; input.size() < (3 << 20); ++i) input += "line " + std::to_string(i) + "\n";
+    std::string output, error;
+    EXPECT_EQ(run_filter("cat", {}, input, &output, &error), 0) << error;
+    EXPECT_TRUE(output == input) << output.size() << " of " << input.size() << " bytes came back";
+    EXPECT_EQ(run_filter("quv-no-such-program", {}, input, &output, &error), -1);
+    EXPECT_NE(error.find("No such file"), std::string::npos) << error;
+    EXPECT_EQ(run_filter("sh", {"-c", "echo nope >&2; exit 4"}, input, &output, &error), -2);
+    EXPECT_EQ(error, "nope\n");
 }
 
 TEST(GameIndex, ASourceAndItsCompiledFileGiveTheSamePage) {
