@@ -9,11 +9,12 @@
 
 namespace {
 
-// The [System] keys, for suggestions when a line names none of them.
-const std::vector<std::string> SETTING_KEYS = {
-    "Title",      "StartLocation", "MaxItems", "Boolean", "Prompt",  "ShowExits",
-    "ImagePath",  "StatusLine",    "BgColor",  "FgColor", "CharSet",
-};
+// The [System] keys without their "=", for suggestions.
+std::vector<std::string> setting_keys() {
+    std::vector<std::string> keys;
+    for (int i = 0; const char* key = system_setting_key(i); ++i) keys.push_back(std::string(key, std::strlen(key) - 1));
+    return keys;
+}
 
 bool starts_with_nocase(const std::string& text, const char* key) {
     return compare_nocase_n(text.c_str(), key, int(std::strlen(key))) == 0;
@@ -35,7 +36,7 @@ std::string system_problem(const std::string& text) {
     if (starts_with_nocase(text, "BgColor=") || starts_with_nocase(text, "FgColor="))
         return text.substr(0, 7) + " takes a colour number from 0 to 15";
     std::string key = text.substr(0, text.find('='));
-    std::string hint = did_you_mean(key, SETTING_KEYS);
+    std::string hint = did_you_mean(key, setting_keys());
     if (text.find('=') == std::string::npos)
         return "a [System] line is a setting, as in \"StartLocation=1\"; this one has no \"=\"" + hint;
     return "unknown setting " + in_quotes(key) + hint;
