@@ -64,20 +64,26 @@ arg_meaning meaning_of(const rule_keyword* k, int argument) {
 // ---------------------------------------------------------------- words
 
 // Where a word that is a name of another kind is said to belong.
-std::string other_use(const known_words& k, const std::string& word, bool condition_line) {
-    keyword_table actions = keywords_of_kind(KIND_ACTION);
-    keyword_table conditions = keywords_of_kind(KIND_IF);
+// A word of the rule language that does not belong where it stands.
+std::string misplaced_word(const std::string& word, bool condition_line) {
     if (compare_nocase(word.c_str(), "then") == 0 || compare_nocase(word.c_str(), "do") == 0)
         return in_quotes(word) + " inside a line does nothing; start a new line with it for the actions";
     if (compare_nocase(word.c_str(), "or") == 0 || compare_nocase(word.c_str(), "if") == 0 ||
         compare_nocase(word.c_str(), "while") == 0)
         return in_quotes(word) + " inside a line does nothing (all conditions of one line must hold); "
                "start a new line with it";
-    if (condition_line && find_in(actions, word))
+    if (condition_line && find_in(keywords_of_kind(KIND_ACTION), word))
         return in_quotes(word) + " is an action; a condition line holds only conditions "
                "(put the actions on a \"then\" line)";
-    if (!condition_line && find_in(conditions, word))
+    if (!condition_line && find_in(keywords_of_kind(KIND_IF), word))
         return in_quotes(word) + " is a condition; an action line holds only actions (test it on an \"if\" line)";
+    return "";
+}
+
+// Where a word that is a name of another kind is said to belong.
+std::string other_use(const known_words& k, const std::string& word, bool condition_line) {
+    std::string misplaced = misplaced_word(word, condition_line);
+    if (!misplaced.empty()) return misplaced;
     if (condition_line && k.verb_number(word))
         return in_quotes(word) + " is a verb word; write \"verb " + word + "\"";
     if (condition_line && k.noun_number(word))
@@ -117,7 +123,7 @@ std::string unusable_argument(const known_words& k, const rule_word& w, arg_mean
     std::string text = format("%s takes %s, not %s", in_quotes(w.keyword->word).c_str(), meaning_name(m),
                               in_quotes(word).c_str());
     int16_t noun = k.noun_number(word);
-    if (m == MEANS_OBJECT && noun > 0 && k.object_of_noun[size_t(noun)])
+    if (m == MEANS_OBJECT && noun > 0 && size_t(noun) < k.object_of_noun.size() && k.object_of_noun[size_t(noun)])
         return text + format(" (%s has that noun)", object_named(k.object_of_noun[size_t(noun)]).c_str());
     return text;
 }
@@ -127,6 +133,7 @@ void check_words(rule_place& p, const rule_line_trace& trace) {
     const std::vector<rule_word>& words = trace.words;
     bool after_unknown = false;  // numbers after an unknown keyword are its arguments: said once
     const rule_keyword* current = nullptr;  // the keyword of the slot in use
+    bool after_then = false;  // a "then" inside a condition line was spoken of
     for (size_t i = 0; i < words.size(); ++i) {
         const rule_word& w = words[i];
         if (w.role == WORD_KEYWORD || w.role == WORD_VARIABLE_TEST) {
@@ -165,7 +172,10 @@ void check_words(rule_place& p, const rule_line_trace& trace) {
         // conditions of a line must hold anyway, which is what it says.
         if (w.role != WORD_IGNORED || (condition_line && compare_nocase(w.text.c_str(), "and") == 0)) continue;
         arg_meaning m = meaning_of(w.keyword, w.argument);
-        if (w.argument && m != MEANS_NOTHING) {
+        bool misplaced = !misplaced_word(w.text, condition_line).empty();
+        if (after_then && condition_line && find_in(keywords_of_kind(KIND_ACTION), w.text)) {
+            continue;  // the actions after a "then" in a condition line: said once
+        } else if (w.argument && m != MEANS_NOTHING && !misplaced) {
             say(p, unusable_argument(p.c.words, w, m));
             p.spoken.insert({w.slot, w.argument});
         } else if (after_unknown && is_number_word(w.text)) {
@@ -179,6 +189,8 @@ void check_words(rule_place& p, const rule_line_trace& trace) {
         } else {
             say(p, unknown_keyword(p.c.words, w.text, condition_line));
             after_unknown = true;
+            after_then = after_then || compare_nocase(w.text.c_str(), "then") == 0 ||
+                         compare_nocase(w.text.c_str(), "do") == 0;
         }
     }
 }
