@@ -16,7 +16,7 @@ void report(check_context& c, int line, const char* severity, const std::string&
     c.findings.push_back({line, severity, text});
 }
 
-int print_findings(const check_context& c) {
+std::vector<check_problem> ordered_findings(const check_context& c) {
     std::vector<size_t> order(c.findings.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
     auto place = [&](size_t i) {
@@ -24,17 +24,29 @@ int print_findings(const check_context& c) {
         return line == NO_LINE ? int(c.lines.size()) : line;
     };
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return place(a) < place(b); });
+    std::vector<check_problem> problems;
     for (size_t i : order) {
         const finding& f = c.findings[i];
         if (f.line == NO_LINE) {
-            std::printf("%s: %s: %s\n", c.game_file.c_str(), f.severity, f.text.c_str());
+            problems.push_back({c.game_file, 0, f.severity, f.text});
         } else {
             const checked_line& line = c.lines[size_t(f.line)];
-            std::printf("%s:%d: %s: %s\n", line.file.c_str(), line.number, f.severity, f.text.c_str());
+            problems.push_back({line.file, line.number, f.severity, f.text});
         }
     }
+    return problems;
+}
+
+int print_findings(const check_context& c) {
+    std::vector<check_problem> problems = ordered_findings(c);
+    for (const check_problem& p : problems) {
+        if (p.line == 0)
+            std::printf("%s: %s: %s\n", p.file.c_str(), p.severity.c_str(), p.text.c_str());
+        else
+            std::printf("%s:%d: %s: %s\n", p.file.c_str(), p.line, p.severity.c_str(), p.text.c_str());
+    }
     std::fflush(stdout);
-    return int(order.size());
+    return int(problems.size());
 }
 
 std::string format(const char* pattern, ...) {

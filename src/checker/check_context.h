@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "checker.h"
 #include "compiler/source_lines.h"
 #include "database/database.h"
 #include "known_words.h"
@@ -59,8 +60,10 @@ struct check_context {
 
 void report(check_context& c, int line, const char* severity, const std::string& text);
 inline void warn(check_context& c, int line, const std::string& text) { report(c, line, "warning", text); }
-// Prints every finding, in the order of the lines they are about (those
-// about the whole game last). Returns how many there were.
+// Every finding, in the order of the lines they are about (those about the
+// whole game last).
+std::vector<check_problem> ordered_findings(const check_context& c);
+// Prints them, one line each. Returns how many there were.
 int print_findings(const check_context& c);
 
 // printf into a string.

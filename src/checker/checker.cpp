@@ -29,10 +29,10 @@ int read_watched_source(check_context& c, FILE* file, const std::string& name) {
     return result;
 }
 
-}  // namespace
-
-int check_game(const std::string& source_name, const std::string& compiled_name, bool compiled_only) {
-    check_context c;
+// Reads the game and runs every check. The reader's result, or
+// CHECK_NO_GAME with the reason printed on standard error.
+int read_and_check(check_context& c, const std::string& source_name, const std::string& compiled_name,
+                   bool compiled_only) {
     int result = 0;
     FILE* source = compiled_only || is_folder(source_name) ? nullptr : std::fopen(source_name.c_str(), "r");
     if (source) {
@@ -49,7 +49,7 @@ int check_game(const std::string& source_name, const std::string& compiled_name,
                 std::fprintf(stderr, "quv: cannot find %s\n", compiled_name.c_str());
             else
                 std::fprintf(stderr, "quv: cannot find %s nor %s\n", source_name.c_str(), compiled_name.c_str());
-            return 1;
+            return CHECK_NO_GAME;
         }
         c.game_file = compiled_name;
     }
@@ -59,6 +59,25 @@ int check_game(const std::string& source_name, const std::string& compiled_name,
     check_texts(c);
     check_world(c);
     check_pictures(c, folder_of(c.game_file));
+    return result;
+}
+
+}  // namespace
+
+int check_game(const std::string& source_name, const std::string& compiled_name, bool compiled_only) {
+    check_context c;
+    int result = read_and_check(c, source_name, compiled_name, compiled_only);
+    if (result == CHECK_NO_GAME) return 1;
     int found = print_findings(c);
     return result != 0 || found > 0 ? 1 : 0;
+}
+
+int check_findings(const std::string& source_name, const std::string& compiled_name, bool compiled_only,
+                   std::vector<check_problem>* problems, std::string* game_file) {
+    check_context c;
+    int result = read_and_check(c, source_name, compiled_name, compiled_only);
+    if (result == CHECK_NO_GAME) return result;
+    *problems = ordered_findings(c);
+    *game_file = c.game_file;
+    return result;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // Reads the source file (printing the compiler's numbered diagnostics as
 // usual), or the compiled game file when there is no source or
@@ -11,3 +12,22 @@
 // Returns 0 when nothing was reported, 1 otherwise (also when no game could
 // be read: then the reason is printed on standard error).
 int check_game(const std::string& source_name, const std::string& compiled_name, bool compiled_only);
+
+// One problem as check_game prints it: "file:line: severity: text".
+struct check_problem {
+    std::string file;
+    int line;  // 0: about the game as a whole
+    std::string severity;
+    std::string text;
+};
+
+constexpr int CHECK_NO_GAME = -2;  // no game could be read; the reason is on standard error
+
+// Reads and checks the game as check_game does (the compiler's numbered
+// diagnostics are printed as usual) and gives the problems back, in the
+// order check_game prints them, instead of printing them. The game stays
+// loaded; *game_file is the file that was read. Returns the reader's result
+// (0, 1 for warnings, -1 for errors; 0 for a compiled game file) or
+// CHECK_NO_GAME.
+int check_findings(const std::string& source_name, const std::string& compiled_name, bool compiled_only,
+                   std::vector<check_problem>* problems, std::string* game_file);

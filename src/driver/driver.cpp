@@ -56,8 +56,7 @@ std::string folder_of(const std::string& file) {
 
 // Reads the source file unless the compiled file is forced; *found says
 // whether it was there. Warnings are acknowledged on standard input except
-// in compile mode, where they keep the file from being written, and when the
-// game is only indexed.
+// in compile mode, where they keep the file from being written.
 int read_source_file(const std::string& source_name, bool* found) {
     *found = false;
     if (run_mode == RUN_COMPILED_ONLY) return 1;
@@ -68,7 +67,7 @@ int read_source_file(const std::string& source_name, bool* found) {
     std::fclose(file);
     // Walkthrough tests run unattended: the warnings stand in the output.
     if (result == 1 && run_mode != RUN_COMPILE && extra_run() == EXTRA_TEST) result = 0;
-    if (result == 1 && run_mode != RUN_COMPILE && !index_folder()) {
+    if (result == 1 && run_mode != RUN_COMPILE) {
         std::fflush(stdout);
         // The program waits on standard input; in a terminal, say so.
         if (error_output_is_terminal()) std::fprintf(stderr, "Press Enter to play despite the warnings.\n");
@@ -82,17 +81,14 @@ int read_source_file(const std::string& source_name, bool* found) {
 constexpr int NO_GAME = -2;  // no game file could be read; failure_reason() says which
 
 // Loads the game the run mode asks for. Returns the source reader's result
-// (SOURCE_CLEAN ready, SOURCE_WARNINGS in compile mode or when indexing,
-// SOURCE_ERRORS; its diagnostics have said why), 0 for a compiled game
-// loaded, or NO_GAME. *origin becomes the file that was read.
-int load_game(const std::string& source_name, const std::string& compiled_name, std::string* origin) {
+// (SOURCE_CLEAN ready, SOURCE_WARNINGS in compile mode, SOURCE_ERRORS; its
+// diagnostics have said why), 0 for a compiled game loaded, or NO_GAME.
+int load_game(const std::string& source_name, const std::string& compiled_name) {
     bool found;
-    *origin = source_name;
     int result = read_source_file(source_name, &found);
     if (found) return result;
     if (run_mode == RUN_AUTOMATIC || run_mode == RUN_COMPILED_ONLY) {
         int status = read_compiled_game(compiled_name.c_str());
-        *origin = compiled_name;
         if (status == 0) {
             debug_mode = 0;  // debug mode needs the source file
             return 0;
@@ -135,13 +131,21 @@ int decompile(const std::string& source_name, const std::string& compiled_name) 
     return 0;
 }
 
-// --index: the game's index written into `folder`, its pictures looked up
-// as the player would. 0, or -1 with failure_reason() saying why not; a map
-// that could not be drawn is only reported.
-int make_index(const std::string& folder, const std::string& origin, const std::string& compiled_name) {
+// --index: the game read and checked as --check does (a source with
+// warnings is indexed too, one with errors is not), then its index written
+// into `folder`, its pictures looked up as the player would. The exit status;
+// a map that could not be drawn is only reported.
+int make_index(const std::string& folder, const std::string& source_name, const std::string& compiled_name) {
+    std::vector<check_problem> problems;
+    std::string origin;
+    int read = check_findings(source_name, compiled_name, run_mode == RUN_COMPILED_ONLY, &problems, &origin);
+    if (read == CHECK_NO_GAME || read == SOURCE_ERRORS) return EXIT_FAILED;
     set_picture_folder(folder_of(compiled_name).c_str());
     std::string map_note;
-    if (write_index(folder.c_str(), origin.c_str(), &map_note) != 0) return -1;
+    if (write_index(folder.c_str(), origin.c_str(), problems, &map_note) != 0) {
+        error_box(failure_reason());
+        return EXIT_BAD_OPTION;
+    }
     if (!map_note.empty()) std::fprintf(stderr, "quv: warning: %s\n", map_note.c_str());
     std::printf("The index of %s is %s/index.html\n", origin.c_str(), folder.c_str());
     return 0;
@@ -218,11 +222,15 @@ int quv_main(int argc, char** argv) {
         pool_release();
         return checked;
     }
+    if (!index_to.empty()) {
+        int indexed = make_index(index_to, source_name, compiled_name);
+        pool_release();
+        return indexed;
+    }
     bool decompiling = extra_run() == EXTRA_DECOMPILE;
     if (decompiling) run_mode = RUN_COMPILED_ONLY;
     int status = 0;
-    std::string origin;
-    int loaded = load_game(source_name, compiled_name, &origin);
+    int loaded = load_game(source_name, compiled_name);
     if (extra_run() == EXTRA_TEST) {
         if (loaded == NO_GAME) error_box(failure_reason());
         status = loaded == 0 ? run_walkthrough(walkthrough_tests(), random_state()) : EXIT_FAILED;
@@ -230,14 +238,6 @@ int quv_main(int argc, char** argv) {
         if (loaded != 0 || decompile(source_name, compiled_name) != 0) {
             error_box(failure_reason());
             status = EXIT_FAILED;
-        }
-    } else if (!index_to.empty() && loaded != NO_GAME) {
-        // A source with warnings is indexed too; one with errors is not.
-        if (loaded == SOURCE_ERRORS) {
-            status = EXIT_FAILED;
-        } else if (make_index(index_to, origin, compiled_name) != 0) {
-            error_box(failure_reason());
-            status = EXIT_BAD_OPTION;
         }
     } else if (loaded == 0 && !export_folder.empty()) {
         if (export_web(export_folder) != 0) {

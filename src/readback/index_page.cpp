@@ -34,6 +34,9 @@ td.picture img { display: block; width: 144px; height: 96px; border: 1px solid v
 .problem, .missing { color: #b03030; font-size: 12px; }
 .badge { display: inline-block; padding: 0 6px; border-radius: 8px; background: #3b7a3b; color: #fff; font-size: 11px; }
 .direction { color: var(--muted); }
+.problems td.where { white-space: nowrap; font-family: "DejaVu Sans Mono", monospace; font-size: 12px; }
+.problems td.warning { color: #9a6a00; }
+.problems td.error { color: #b03030; font-weight: 600; }
 .refs .how { color: var(--muted); }
 .settings td { white-space: pre-wrap; }
 .settings td:first-child { width: 10em; color: var(--muted); }
@@ -67,6 +70,38 @@ std::string settings_section() {
            "</tbody>\n</table>\n</section>\n";
 }
 
+// Whether `text` is well-formed UTF-8 (a source written in it names its
+// words so in the checker's messages); anything else is the game's code page.
+bool is_utf8(const std::string& text) {
+    for (size_t i = 0; i < text.size();) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        size_t more = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : 4;
+        if (more == 4 || (more > 0 && (c < 0xC2 || i + more >= text.size()))) return false;
+        for (size_t k = 1; k <= more; ++k)
+            if ((static_cast<unsigned char>(text[i + k]) >> 6) != 0x2) return false;
+        i += more + 1;
+    }
+    return true;
+}
+
+std::string message_html(const std::string& text) {
+    return html_escape(is_utf8(text) ? text : utf8_text(text.c_str()));
+}
+
+std::string problems_section(const index_page_input& input) {
+    std::string html = "<section id=\"problems\">\n<h2>Problems</h2>\n";
+    if (input.problems->empty()) return html + "<p class=\"none\">quv --check finds no problems.</p>\n</section>\n";
+    html += "<p class=\"note\">What quv --check finds, in the order of the lines they are about.</p>\n"
+            "<table class=\"problems\">\n<thead><tr><th>Where</th><th>Kind</th><th>Problem</th></tr></thead>\n<tbody>\n";
+    for (const check_problem& problem : *input.problems) {
+        std::string where = message_html(problem.file);
+        if (problem.line > 0) where += ":" + std::to_string(problem.line);
+        html += "<tr><td class=\"where\">" + where + "</td><td class=\"" + html_escape(problem.severity) + "\">" +
+                html_escape(problem.severity) + "</td><td>" + message_html(problem.text) + "</td></tr>\n";
+    }
+    return html + "</tbody>\n</table>\n</section>\n";
+}
+
 std::string map_section(const index_page_input& input) {
     std::string html = "<section id=\"map\">\n<h2>Map</h2>\n";
     if (input.map_svg.empty()) return html + "<p class=\"problem\">" + html_escape(input.map_missing) + "</p>\n</section>\n";
@@ -77,7 +112,7 @@ std::string map_section(const index_page_input& input) {
 }
 
 const char* const CONTENTS[][2] = {
-    {"settings", "Settings"},   {"map", "Map"},           {"locations", "Locations"},
+    {"problems", "Problems"},   {"settings", "Settings"},   {"map", "Map"},           {"locations", "Locations"},
     {"objects", "Objects"},     {"vocabulary", "Vocabulary"}, {"variables", "Variables"},
     {"messages", "Messages"},   {"shows", "Shows"},       {"system-messages", "System messages"},
     {"rules", "Rules"},
@@ -101,6 +136,11 @@ std::string counts(const game_rules& rules) {
            counted(messages, "message", "messages") + ", " + counted(rules.rules.size(), "rule", "rules");
 }
 
+std::string problem_count(const index_page_input& input) {
+    if (input.problems->empty()) return "";
+    return "; <a href=\"#problems\">" + counted(input.problems->size(), "problem", "problems") + "</a>";
+}
+
 }  // namespace
 
 std::string index_page(const index_page_input& input) {
@@ -109,10 +149,10 @@ std::string index_page(const index_page_input& input) {
                        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
                        "<title>" + title + " - game index</title>\n<style>" + STYLESHEET + "</style>\n</head>\n<body>\n";
     html += "<header>\n<h1>" + title + "</h1>\n<div class=\"origin\">Index of <span id=\"origin\">" +
-            html_escape(utf8_text(input.origin)) + "</span>: " + counts(*input.rules) + "</div>\n</header>\n<nav>";
+            html_escape(utf8_text(input.origin)) + "</span>: " + counts(*input.rules) + problem_count(input) + "</div>\n</header>\n<nav>";
     for (const auto& [anchor, name] : CONTENTS) html += "<a href=\"#" + std::string(anchor) + "\">" + name + "</a>";
     html += "</nav>\n<main>\n";
-    html += settings_section() + map_section(input) + locations_section(input) + objects_section(input) +
+    html += problems_section(input) + settings_section() + map_section(input) + locations_section(input) + objects_section(input) +
             vocabulary_section(input) + variables_section(input) + texts_section(input) + rules_section(input);
     return html + "</main>\n</body>\n</html>\n";
 }

@@ -139,6 +139,7 @@ struct index_page_input {
     const char* origin;  // the file the game was read from
     const game_rules* rules;
     const std::map<std::string, index_picture>* pictures;
+    const std::vector<check_problem>* problems;  // what --check found
     std::string map_svg;  // "" when there is no map
     std::string map_missing;  // why, when there is none
 };

@@ -10,7 +10,8 @@
 
 namespace fs = std::filesystem;
 
-int write_index(const char* folder, const char* origin, std::string* map_note) {
+int write_index(const char* folder, const char* origin, const std::vector<check_problem>& problems,
+                std::string* map_note) {
     std::error_code error;
     fs::create_directories(folder, error);
     if (error) return record_failure("Cannot make the folder %s: %s", folder, error.message().c_str());
@@ -18,7 +19,7 @@ int write_index(const char* folder, const char* origin, std::string* map_note) {
     if (copy_index_pictures(folder, &pictures) != 0) return -1;
     prepare_index_lookups();
     game_rules rules = collect_rules();
-    index_page_input input = {origin, &rules, &pictures, "", ""};
+    index_page_input input = {origin, &rules, &pictures, &problems, "", ""};
     input.map_svg = map_svg(map_dot(rules), &input.map_missing);
     *map_note = input.map_missing;
     std::string page = index_page(input);

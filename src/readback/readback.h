@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../compiler/compiler.h"
+#include "../checker/checker.h"
 #include "../database/database.h"
 
 // ---------------------------------------------------------------- decompiler
@@ -58,7 +59,9 @@ rule_source_line rule_source_of(const statement_record& record, char chain_head)
 // ---------------------------------------------------------------- game index
 
 // Writes the index of the loaded game into `folder` (made when missing):
-// index.html with the map drawn by Graphviz's dot, and the pictures the game
-// names under pictures/. *map_note is "" or says why the page has no map.
-// 0, or -1 with failure_reason() saying what could not be written.
-int write_index(const char* folder, const char* origin, std::string* map_note);
+// index.html with the problems --check found, the map drawn by Graphviz's
+// dot, and the pictures the game names under pictures/. *map_note is "" or
+// says why the page has no map. 0, or -1 with failure_reason() saying what
+// could not be written.
+int write_index(const char* folder, const char* origin, const std::vector<check_problem>& problems,
+                std::string* map_note);

@@ -1,7 +1,8 @@
 // The game index, read back from the page quv writes: every entry has its
 // anchor and its box on the map, every link lands on an entry, the cross
-// references go both ways, game texts are escaped, the page stands without
-// dot, and a source and its compiled file give the same page.
+// references go both ways, game texts are escaped (the checker's findings
+// too), the page stands without dot, and a source and its compiled file give
+// the same page but for the lines the findings point at.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -134,6 +135,8 @@ TEST(GameIndex, GameTextsAreEscapedAndThePicturesCopied) {
                                 "Done &lt;ok&gt;."})
         EXPECT_NE(page.find(escaped), std::string::npos) << escaped;
     EXPECT_NE(map_of(page).find("1. Hall &lt;b&gt;&amp;&lt;/b&gt;"), std::string::npos);
+    EXPECT_NE(element(page, "problems").find("of location 1 (Hall &lt;b&gt;&amp;&lt;/b&gt;) leads to location 9"),
+              std::string::npos) << element(page, "problems");
 
     // The picture that is there is copied, unscrambled, and shown; the missing one is named.
     std::string hall = element(page, "location-1");
@@ -211,6 +214,15 @@ TEST(GameIndex, ASourceAndItsCompiledFileGiveTheSamePage) {
     ASSERT_NE(from_source.find(source_origin), std::string::npos);
     ASSERT_NE(from_compiled.find(compiled_origin), std::string::npos);
     from_compiled.replace(from_compiled.find(compiled_origin), compiled_origin.size(), source_origin);
+    // Only the problems differ: a source has lines to point at.
+    std::string source_problems = element(from_source, "problems");
+    std::string compiled_problems = element(from_compiled, "problems");
+    EXPECT_NE(source_problems.find("castle.adv:31</td><td class=\"warning\">warning</td><td>exit 2 (south) of location 1"),
+              std::string::npos) << source_problems;
+    EXPECT_NE(compiled_problems.find("castle.quv</td><td class=\"warning\">warning</td><td>exit 2 (south) of location 1"),
+              std::string::npos) << compiled_problems;
+    from_source.erase(from_source.find(source_problems), source_problems.size());
+    from_compiled.erase(from_compiled.find(compiled_problems), compiled_problems.size());
     EXPECT_EQ(from_source, from_compiled);
     EXPECT_TRUE(fs::exists(dir / "from-compiled/pictures"));
 }
