@@ -13,7 +13,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/setup.sh" valgrind time
 "$root/scripts/build.sh" >/dev/null
 build="$root/build"
-cmake --build "$build" --target quv quv_bench quv_bench_source >/dev/null
+cmake --build "$build" --target quv quv_bench quv_bench_source quv_bench_picture >/dev/null
 quv="$build/quv"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -89,6 +89,25 @@ checked=$(cd "$work/limits" && instructions "$quv" --check game)
 report "check: game at the limits, against its compile" \
   "$(awk -v c="$checked" -v t="$total" 'BEGIN { printf "%.2f", c / t }')" 3 times
 echo "    (whole process $checked)"
+
+# A picture: load_picture, the blit to the screen included, against libpng
+# reading the rows of the same file as they are stored, for smooth,
+# photo-like and noisy pictures in true colour, palette and grey. Only the
+# decoding is counted, not the process around it.
+mkdir "$work/pictures"
+"$build/bench/quv_bench_picture" write "$work/pictures"
+decoding() {  # quv|libpng FILE
+  valgrind --tool=callgrind --callgrind-out-file="$work/picture.out" --toggle-collect='*decode_with_*' \
+    "$build/bench/quv_bench_picture" "$1" "$2" >/dev/null 2>"$work/callgrind.err" || true
+  sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$work/callgrind.err"
+}
+for file in "$work/pictures"/*.png; do
+  ours=$(decoding quv "$file")
+  theirs=$(decoding libpng "$file")
+  name=$(basename "$file" .png)
+  report "picture: ${name/_/ } ($ours vs libpng $theirs)" \
+    "$(awk -v a="$ours" -v b="$theirs" 'BEGIN { printf "%.3f", a / b }')" 0.8 "x libpng"
+done
 
 # Peak memory of the game at the limits played headless, long enough for
 # every undo level to be taken (160 commands): the heap at its peak (massif)
