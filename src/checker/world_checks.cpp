@@ -81,16 +81,36 @@ void check_start_and_darkness(check_context& c, const rule_uses& u) {
         warn(c, NO_LINE, "the rules change the light, but there is no location 0, so darkness shows nothing");
 }
 
+// Exits that lead nowhere, that the player has no word to take, or that the
+// list of exits cannot name.
 void check_exits(check_context& c) {
+    bool verb_of[DIRECTION_COUNT + 1] = {};
+    for (const vocabulary_entry& entry : db.verbs)
+        if (entry.number >= 1 && entry.number <= DIRECTION_COUNT) verb_of[entry.number] = true;
+    bool said_word[DIRECTION_COUNT + 1] = {}, said_name[DIRECTION_COUNT + 1] = {};
     for (int n = 0; n <= highest_location(); ++n) {
         if (!location_defined(n)) continue;
+        int line = line_in(c.defined.locations, n);
         for (int k = 1; k <= DIRECTION_COUNT; ++k) {
             int to = db.locations[size_t(n)].exits[k - 1];
-            if (to == 0 || location_defined(to)) continue;
+            if (to == 0) continue;
             const char* name = direction_name(k);
-            warn(c, line_in(c.defined.locations, n),
-                 format("exit %d%s of %s leads to location %d, which is not defined", k,
-                        name ? (" (" + std::string(name) + ")").c_str() : "", location_named(n).c_str(), to));
+            std::string exit = format("exit %d%s of %s", k, name ? (" (" + std::string(name) + ")").c_str() : "",
+                                      location_named(n).c_str());
+            if (!location_defined(to)) {
+                warn(c, line, format("%s leads to location %d, which is not defined", exit.c_str(), to));
+                continue;
+            }
+            // Once a direction: every later exit that way has the same cause.
+            if (!verb_of[k] && !said_word[k]) {
+                said_word[k] = true;
+                warn(c, line, format("%s cannot be taken: no word in [Verbs] has the number %d", exit.c_str(), k));
+            }
+            if (!name && db.ShowExits && !said_name[k]) {
+                said_name[k] = true;
+                warn(c, line, format("%s is not in the list of exits: direction %d has no name in [Directions]",
+                                     exit.c_str(), k));
+            }
         }
     }
 }
