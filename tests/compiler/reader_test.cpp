@@ -144,6 +144,63 @@ TEST_F(Reader, PiecesArriveWholeAcrossAWholeFile) {
     EXPECT_EQ(read_text(source).output, expected);
 }
 
+// The line rules written out plainly, for a file with no header: pieces of at
+// most 510 bytes, up to and including a line feed; a zero byte ends what is
+// seen of a piece; a marker before the first counted line turns on ROT13; a
+// "|" line is a comment; the rest is cut at a line feed, carriage return or
+// "|"; then an include, a blank line, a bad header or a line before any
+// header.
+std::string diagnostics_by_the_rules(const std::string& bytes) {
+    std::string out;
+    int number = 0;
+    bool decoding = false;
+    for (size_t at = 0; at < bytes.size();) {
+        size_t end = std::min(bytes.size(), at + 510);
+        size_t feed = bytes.find('\n', at);
+        if (feed != std::string::npos && feed < end) end = feed + 1;
+        std::string line = bytes.substr(at, end - at);
+        at = end;
+        line = line.substr(0, line.find('\0'));
+        if (number == 0 && line.size() >= 7 && line[0] == '\x15' && line[6] == '\x15' &&
+            compare_nocase_n(line.c_str() + 1, "crypt", 5) == 0) {
+            decoding = true;
+            continue;
+        }
+        ++number;
+        for (char& c : line) {
+            if (decoding && c >= 'a' && c <= 'z') c = char('a' + (c - 'a' + 13) % 26);
+            else if (decoding && c >= 'A' && c <= 'Z') c = char('A' + (c - 'A' + 13) % 26);
+        }
+        if (line[0] == '|') continue;
+        line = line.substr(0, line.find_first_of("\n\r|"));
+        if (line[0] == '@') out += diagnostic("Error", 3, number, "game.adv", line);
+        else if (line.find_first_not_of(" \t") == std::string::npos) continue;
+        else if (line[0] == '[') out += diagnostic("Error", 1, number, "game.adv", line);
+        else out += diagnostic("Warning", 1, number, "game.adv", line);
+    }
+    return out;
+}
+
+// Files of line ends of every kind, zero bytes, comments, blanks and long
+// runs, many of them longer than one block the file is read in: the reader
+// cuts and numbers their lines as the rules say, wherever a block ends.
+TEST_F(Reader, LineEndsZerosAndCommentsAnywhereInAFile) {
+    const std::string pieces[] = {"a", "Bz", "\n", "\r", "\r\n", "|", " ", "\t", std::string(1, '\0'),
+                                  "[", "@no such include", "\x15" "cRypT\x15", "\xE9"};
+    const size_t runs[] = {508, 509, 510, 511, 1020, 1021, 5000};
+    std::mt19937 random(2024);
+    for (int round = 0; round < 150; ++round) {
+        SetUp();
+        std::string source;
+        size_t parts = random() % (round % 10 == 0 ? 4000 : 80);
+        for (size_t i = 0; i < parts; ++i)
+            source += random() % 10 == 0 ? std::string(runs[random() % std::size(runs)], 'x')
+                                         : pieces[random() % std::size(pieces)];
+        SCOPED_TRACE("round " + std::to_string(round) + ", " + std::to_string(source.size()) + " bytes");
+        ASSERT_EQ(read_text(source).output, diagnostics_by_the_rules(source));
+    }
+}
+
 TEST_F(Reader, DecodingMarkerSwitchesOnRot13) {
     // "[Messages]" / "#1,Hello, World! 42" / "#2," 0xE0 "Abz" / a bad line, all encoded.
     read_outcome out = read_text(

@@ -27,6 +27,22 @@ TEST_F(PlayUndo, SixtyFourLevels) {
     EXPECT_EQ(count_lines(out, "Nothing to undo."), 1);
 }
 
+// Taking back every command since a save leaves exactly the saved state: a
+// second save then holds the same bytes. A restore forgets what could be
+// taken back.
+TEST_F(PlayUndo, UndoingToASaveGivesTheSavedBytes) {
+    play::outcome out = run("world", "n" "get ring\n" "save\n1" "north\n" "get lamp\n" "get pebble\n"
+                                     "south\n" "wear cloak\n" "drop ring\n"
+                                     "undo\n" "undo\n" "undo\n" "undo\n" "undo\n" "undo\n"
+                                     "save\n2" "north\n" "restore\n1" "undo\n");
+    EXPECT_EQ(out.status, 2) << out.errors;
+    EXPECT_EQ(count_lines(out, "Undone: "), 6) << out.transcript;
+    std::string saved = read_text(folder / "world.sv1");
+    EXPECT_FALSE(saved.empty());
+    EXPECT_EQ(read_text(folder / "world.sv2"), saved);
+    EXPECT_TRUE(in_order(out, {">restore", ">undo", "Nothing to undo."}));
+}
+
 TEST_F(PlayUndo, AgainRepeatsTheLastCommand) {
     play::outcome out = run("world", "n" "g\n" "examine rock\n" "g\n" "again\n" "AGAIN \n" "north\n"
                                      "undo\n" "g\n" "undo\n");
