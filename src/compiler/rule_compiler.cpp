@@ -160,37 +160,52 @@ const rule_keyword* find_keyword(keyword_table table, const char* word) {
 }
 
 // The decimal number a word begins with (an optional sign, then digits, as
-// far as they go), 0 when it does not begin so. Digits wrap silently: only
-// the low 16 bits are ever stored.
-int64_t leading_number(const char* word) {
+// far as they go), 0 when it does not begin so. Only its low 16 bits are ever
+// stored, so the digits are summed modulo 2^16; whether it is 0 is told by the
+// digits themselves, as 65536 is a number and a used-up argument too.
+struct word_number {
+    uint16_t low_bits = 0;
+    bool nonzero = false;
+};
+
+word_number leading_number(const char* word) {
     const char* p = word;
     bool negative = false;
     if (*p == '+' || *p == '-') negative = *p++ == '-';
-    uint64_t value = 0;
-    while (*p >= '0' && *p <= '9') value = value * 10 + uint64_t(*p++ - '0');
-    return int64_t(negative ? 0 - value : value);
+    word_number n;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        n.low_bits = uint16_t(n.low_bits * 10u + unsigned(*p - '0'));
+        n.nonzero = n.nonzero || *p != '0';
+    }
+    if (negative) n.low_bits = uint16_t(0u - n.low_bits);
+    return n;
 }
 
 // Resolves the first (which = 1) or second (which = 2) word after a keyword
 // and stores a nonzero value, cut to 16 bits, as that argument of the slot.
 // A first argument that is no number may name what the keyword's table entry
-// allows. Returns the value: 0 means the word was not used up, although
+// allows. Returns whether the word was used up (a nonzero value), although
 // "set x 0" still overwrites the default second argument of set.
-int64_t resolve_argument(const char* word, const rule_keyword* keyword, int which,
-                         statement_record& record, int slot, rule_word_value* how) {
-    int64_t value = leading_number(word);
+bool resolve_argument(const char* word, const rule_keyword* keyword, int which,
+                      statement_record& record, int slot, rule_word_value* how) {
+    word_number number = leading_number(word);
+    int16_t* argument = which == 1 ? &record.arg1[slot] : &record.arg2[slot];
     *how = VALUE_NUMBER;
-    if (which == 1 && value == 0 && keyword) {
+    if (number.nonzero) {
+        *argument = int16_t(number.low_bits);
+        return true;
+    }
+    int16_t value = 0;
+    if (which == 1 && keyword) {
         if (keyword->first_arg & ARG_VARIABLE) value = source_find_variable(word), *how = VALUE_VARIABLE;
         if (value == 0 && (keyword->first_arg & ARG_VERB)) value = source_find_verb(word), *how = VALUE_VERB;
         if (value == 0 && (keyword->first_arg & ARG_NOUN)) value = source_find_noun(word), *how = VALUE_NOUN;
     }
-    int16_t* argument = which == 1 ? &record.arg1[slot] : &record.arg2[slot];
     if (value != 0)
-        *argument = int16_t(uint16_t(uint64_t(value)));
+        *argument = value;
     else if (which == 2 && keyword && keyword->code == ACT_SET && word[0] == '0')
         *argument = 0;
-    return value;
+    return value != 0;
 }
 
 void store_opcode(statement_record& record, int slot, int code, int16_t first, int16_t second) {
@@ -300,21 +315,21 @@ int compile_words(const char* text, size_t length, char kind, int table) {
             continue;
         }
         ++argument_count;
-        int64_t value = 0;
+        bool used = false;
         if (slot >= 0 && slot < OPCODE_SLOTS && argument_count <= 2) {
             rule_word_value how = VALUE_NONE;
-            value = resolve_argument(word, current, argument_count, record, slot, &how);
+            used = resolve_argument(word, current, argument_count, record, slot, &how);
             if (traced) {
                 traced->slot = slot;
                 traced->argument = argument_count;
                 traced->keyword = current;
-                if (value != 0 || is_number_word(word)) {
+                if (used || is_number_word(word)) {
                     traced->role = WORD_ARGUMENT;
-                    traced->value = value != 0 ? how : VALUE_NUMBER;
+                    traced->value = used ? how : VALUE_NUMBER;
                 }
             }
         }
-        if (value == 0) {
+        if (!used) {
             const rule_keyword* keyword = find_keyword(keywords, word);
             if (keyword) {
                 if (slot < OPCODE_SLOTS) ++slot;

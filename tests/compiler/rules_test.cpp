@@ -105,6 +105,7 @@ TEST_F(Rules, ConditionLines) {
         {"if at 70000", {{'a', 4464, 0}}},   // the low 16 bits
         {"if at 40000", {{'a', -25536, 0}}},
         {"if at -7x", {{'a', -7, 0}}},
+        {"if at 99999999999999999999", {{'a', -1, 0}}},  // past 64 bits too
         {"if not xyzzy carried 3", {{'c', 3, 0}}},  // the unknown word cancels the not
         {"if not not dark", {{-dark, 0, 0}}},
         {"if dark not", {{'d', 0, 0}}},
@@ -135,6 +136,12 @@ TEST_F(Rules, ActionLines) {
         {"set score 0", {{'=', 1, 0}}},
         {"set score 00", {{'=', 1, 0}}},
         {"set score -3", {{'=', 1, -3}}},
+        // A number whose low 16 bits are all 0 is still a number written, so
+        // it replaces the 1 of set, however many digits it has.
+        {"set score 65536", {{'=', 1, 0}}},
+        {"set score 18446744073709551616", {{'=', 1, 0}}},
+        {"set score -36893488147419103232", {{'=', 1, 0}}},
+        {"set score 18446744073709551617", {{'=', 1, 1}}},
         {"set score x", {{'=', 1, 1}}},
         {"reset score", {{'=', 1, 0}}},
         {"not reset score", {{'=', 1, 0}}},
