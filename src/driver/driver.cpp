@@ -20,33 +20,7 @@ int run_mode = RUN_AUTOMATIC;
 
 namespace {
 
-// The part of the program's path after its last "/", or else after its last
-// backslash, or else all of it.
-const char* program_name(const char* path) {
-    if (!path) return "";
-    if (const char* slash = std::strrchr(path, '/')) return slash + 1;
-    if (const char* backslash = std::strrchr(path, '\\')) return backslash + 1;
-    return path;
-}
-
-// Copies the first `length` bytes of the name into game_name. False when
-// that does not fit the buffer; game_name is then left alone.
-bool take_game_name(const char* name, size_t length) {
-    if (length >= sizeof game_name) return false;
-    std::memcpy(game_name, name, length);
-    game_name[length] = 0;
-    return true;
-}
-
 void error_box(const std::string& text) { message_box("Error", text.c_str()); }
-
-// Where the game name ends: at the first "." of its last part, so that a dot
-// in a folder ("../my.games/castle") is kept.
-size_t game_name_length(const char* name) {
-    const char* last = std::strrchr(name, '/');
-    const char* part = last ? last + 1 : name;
-    return size_t(part - name) + std::strcspn(part, ".");
-}
 
 // The folder part of a file name, with its "/" ("" for a bare name).
 std::string folder_of(const std::string& file) {

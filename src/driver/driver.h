@@ -1,6 +1,7 @@
 // The program driver: options, the game's file names and the run modes.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 constexpr int RUN_AUTOMATIC = 0;  // source file first, then the compiled game file
@@ -29,6 +30,18 @@ int quv_main(int argc, char** argv);
 int parse_option(const char* argument);
 void print_help();
 void print_version();
+
+// ---------------------------------------------------------------- the game's name
+
+// The part of the program's path after its last "/", or else after its last
+// backslash, or else all of it ("" for none).
+const char* program_name(const char* path);
+// Where a command-line game name ends: at the first "." of its last part, so
+// that a dot in a folder ("../my.games/castle") is kept.
+std::size_t game_name_length(const char* name);
+// Copies the first `length` bytes of the name into game_name. False when
+// that does not fit the buffer; game_name is then left alone.
+bool take_game_name(const char* name, std::size_t length);
 
 // ---------------------------------------------------------------- --name=value options
 

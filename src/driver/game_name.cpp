@@ -1,0 +1,27 @@
+// The game's name: taken from the command line or from the program's own
+// path, cut at its extension, and kept in game_name, from which the game's
+// file names are made.
+#include <cstring>
+
+#include "driver.h"
+#include "engine/engine.h"
+
+const char* program_name(const char* path) {
+    if (!path) return "";
+    if (const char* slash = std::strrchr(path, '/')) return slash + 1;
+    if (const char* backslash = std::strrchr(path, '\\')) return backslash + 1;
+    return path;
+}
+
+size_t game_name_length(const char* name) {
+    const char* last = std::strrchr(name, '/');
+    const char* part = last ? last + 1 : name;
+    return size_t(part - name) + std::strcspn(part, ".");
+}
+
+bool take_game_name(const char* name, size_t length) {
+    if (length >= sizeof game_name) return false;
+    std::memcpy(game_name, name, length);
+    game_name[length] = 0;
+    return true;
+}
