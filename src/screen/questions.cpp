@@ -76,7 +76,8 @@ int ask_number(const char* question, int count) {
 // Above 0: until the time is up or a key comes (the key is taken). Below 0:
 // the whole time, keys stay queued. 0: until a key comes. The clock is looked
 // at before the keyboard, so a key waiting when the time is up stays queued.
-// A wait with no end lets the player page back meanwhile.
+// A wait with no end lets the player page back meanwhile; a timed one is
+// not cut short by the mouse wheel, which is no key (its notches are dropped).
 // Returns the key that ended the wait, or the milliseconds waited.
 int pause_wait(int duration) {
     if (duration == 0) return read_key_paging();
@@ -85,7 +86,11 @@ int pause_wait(int duration) {
     for (;;) {
         uint32_t elapsed = clock_ms() - start;
         if (int64_t(elapsed) >= wait) return int(elapsed);
-        if (duration > 0 && key_pressed()) return key_read();
+        if (duration > 0 && key_pressed()) {
+            int key = key_read();
+            if (key != KEY_WHEEL_UP && key != KEY_WHEEL_DOWN) return key;
+            continue;
+        }
         platform_idle(1);
     }
 }

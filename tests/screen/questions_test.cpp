@@ -99,6 +99,15 @@ TEST_F(Questions, PausesAgainstTheClock) {
     EXPECT_EQ(clock_ms() - start, 0u);
     EXPECT_FALSE(key_pressed());
 
+    // The mouse wheel is no key: its notches neither end a timed pause nor
+    // wait for the next prompt.
+    key_push(KEY_WHEEL_UP);
+    key_push(KEY_WHEEL_DOWN);
+    start = clock_ms();
+    EXPECT_EQ(pause_wait(250), 250);
+    EXPECT_EQ(clock_ms() - start, 250u);
+    EXPECT_FALSE(key_pressed());
+
     key_push('q');
     start = clock_ms();
     EXPECT_EQ(pause_wait(-300), 300);  // the keyboard is not looked at
