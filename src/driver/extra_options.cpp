@@ -67,7 +67,11 @@ int take_keys(const char* value) { return take_file(&noted.keys, "--keys", value
 int take_transcript(const char* value) { return take_file(&noted.transcript, "--transcript", value); }
 int take_font(const char* value) { return take_file(&noted.font, "--font", value); }
 int take_export_web(const char* value) { return take_file(&noted.export_web, "--export-web", value); }
-int take_index(const char* value) { return take_file(&noted.index, "--index", value); }
+int take_index(const char* value) {
+    if (!*value) return refuse("--index", "a folder name", value);
+    noted.index = value;
+    return OPTION_GO_ON;
+}
 int take_test(const char* value) { return take_file(&noted.test, "--test", value); }
 
 // An empty name is what a desktop passes when it starts the program without
