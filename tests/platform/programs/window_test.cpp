@@ -144,6 +144,15 @@ TEST_F(Window, TypedKeysArriveAsKeyCodes) {
     EXPECT_EQ(probe.wait_exit(10), 0);
 }
 
+// Types one character that the server's keymap may lack. xdotool then maps
+// it to a spare key for the moment of the press and back after; one
+// character a call, with time for the press, keeps the window from reading
+// the key after the mapping has gone back (under load it otherwise drops or
+// repeats such characters).
+void type_character(const std::string& utf8, const std::string& display) {
+    run("xdotool type --delay 150 '" + utf8 + "'", display);
+}
+
 // Typed text comes as Unicode: a character the font has arrives as its byte,
 // one it lacks ("\u0171") is dropped.
 TEST_F(Window, TypedAccentsArriveAsTheFontsBytes) {
@@ -152,7 +161,7 @@ TEST_F(Window, TypedAccentsArriveAsTheFontsBytes) {
     ASSERT_FALSE(id.empty());
     ASSERT_TRUE(give_keys(display, {"eacute", "onehalf", "udoubleacute", "ntilde"}));
     run("xdotool windowfocus --sync " + id, display);
-    run("xdotool type --delay 30 '\xC3\xA9\xC2\xBD\xC5\xB1\xC3\xB1" "a'", display);
+    for (const char* c : {"\xC3\xA9", "\xC2\xBD", "\xC5\xB1", "\xC3\xB1", "a"}) type_character(c, display);
     run("xdotool key --delay 30 Escape", display);
     std::vector<int> codes;
     std::string line;
@@ -178,7 +187,8 @@ TEST_F(Window, AGameUnderstandsATypedAccent) {
     ASSERT_FALSE(id.empty()) << "the game's window did not appear";
     ASSERT_TRUE(give_keys(display, {"eacute"}));
     run("xdotool windowfocus --sync " + id.substr(0, id.find('\n')), display);
-    run("xdotool type --delay 30 'nexamine cl\xC3\xA9'", display);
+    run("xdotool type --delay 30 'nexamine cl'", display);
+    type_character("\xC3\xA9", display);
     run("xdotool key --delay 30 Return", display);
     std::string line, read;
     while (read.find("La cl\xC3\xA9 est en laiton") == std::string::npos && game.read_line(&line, 10))
