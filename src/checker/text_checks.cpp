@@ -49,6 +49,16 @@ std::string utf8_of(uint32_t c) {
     return out;
 }
 
+// A letter "CharSet=w" would have turned into the font's byte, read from a
+// source line that was not translated (a compiled game file cannot say; a
+// UTF-8 character that holds the byte is said as UTF-8 before this).
+bool is_untranslated_windows_letter(const text_checker& t, unsigned char byte, int line) {
+    if (!t.c.from_source || line == NO_LINE || !t.c.lines[size_t(line)].written.empty()) return false;
+    for (const byte_translation& letter : CHARSET_TRANSLATION)
+        if (letter.from == byte) return true;
+    return false;
+}
+
 void check_variables(text_checker& t, const char* text, uint32_t base, const text_owner& owner) {
     for (const char* p = text; *p;) {
         if (*p != '%') {
@@ -94,6 +104,13 @@ void check_characters(text_checker& t, const char* text, uint32_t base, const te
             std::string written(text + i, size_t(n));
             warn(t.c, line, owner.name + " holds " + in_quotes(written) + " in UTF-8, which the screen font shows as " +
                                 in_quotes(as_shown(written)) + " (\"CharSet=u\" in [System] reads UTF-8)");
+            return;
+        }
+        if (is_untranslated_windows_letter(t, bytes[i], line)) {
+            std::string shown = utf8_of(unicode_of_cp437(bytes[i]));
+            warn(t.c, line, owner.name + " holds " + in_quotes(utf8_of(bytes[i])) +
+                                " in Windows-1252, which the screen font shows as " + in_quotes(shown) +
+                                " (\"CharSet=w\" in [System] reads Windows-1252)");
             return;
         }
     }

@@ -43,6 +43,17 @@ constexpr section_header SECTION_HEADERS[] = {
     {"[Actions]", SECTION_ACTIONS},
 };
 
+struct byte_translation {
+    unsigned char from;
+    unsigned char to;
+};
+
+// "CharSet=w": Windows-1252 letters to their places in the DOS code page.
+constexpr byte_translation CHARSET_TRANSLATION[] = {
+    {0xE0, 0x85}, {0xE8, 0x8A}, {0xEC, 0x8D}, {0xF2, 0x95}, {0xF9, 0x97},
+    {0xE9, 0x82}, {0xE7, 0x87}, {0xB0, 0xF8}, {0xA7, 0xF5}, {0xA3, 0x9C},
+};
+
 // What a line was to the reader.
 enum source_line_kind : uint8_t {
     LINE_PARSED,   // handed to its section's parser (or refused before any header)

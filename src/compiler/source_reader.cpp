@@ -22,17 +22,6 @@ namespace {
 constexpr char DECODING_MARKER[] = "\x15" "crypt" "\x15";
 constexpr int DECODING_MARKER_LENGTH = 7;
 
-struct byte_translation {
-    unsigned char from;
-    unsigned char to;
-};
-
-// "CharSet=w": Windows-1252 letters to their places in the DOS code page.
-constexpr byte_translation CHARSET_TRANSLATION[] = {
-    {0xE0, 0x85}, {0xE8, 0x8A}, {0xEC, 0x8D}, {0xF2, 0x95}, {0xF9, 0x97},
-    {0xE9, 0x82}, {0xE7, 0x87}, {0xB0, 0xF8}, {0xA7, 0xF5}, {0xA3, 0x9C},
-};
-
 // Letters move 13 places round their alphabet; every other byte stays.
 void decode_rot13(char* line) {
     for (char* p = line; *p; ++p) {
