@@ -647,6 +647,9 @@ TEST_F(Pictures, OffsetPlacesThePictureInsideTheSurface) {
                   return x >= 10 && y >= 20 ? pattern(x - 10, y - 20) : 0;
               }),
               "");
+    // Placed to the left, its first columns fall outside.
+    ASSERT_EQ(load_picture("picture.png", -10, 0), 0);
+    EXPECT_EQ(first_mismatch([](int x, int y) { return x < 374 ? pattern(x + 10, y) : 0; }), "");
 }
 
 // ---------------------------------------------------------------- show_picture
