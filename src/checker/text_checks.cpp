@@ -91,6 +91,7 @@ void check_variables(text_checker& t, const char* text, uint32_t base, const tex
 void check_characters(text_checker& t, const char* text, uint32_t base, const text_owner& owner) {
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text);
     for (size_t i = 0; bytes[i]; ++i) {
+        if (bytes[i] >= 0x20 && bytes[i] < 0x80) continue;  // the plain letters: nearly every byte
         int line = line_for(t, owner, base ? base + uint32_t(i) : 0);
         if (bytes[i] < 0x20) {
             warn(t.c, line, format("%s in %s shows as %s in the screen font",
