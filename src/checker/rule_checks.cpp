@@ -355,6 +355,30 @@ void check_blocks(check_context& c, int table) {
     }
 }
 
+// In the actions, an action line that no condition covers ends every
+// command that reaches it at depth 0 (a condition covers only the one line
+// or block after it): what follows is never tried, nor are the built-in
+// verbs. A line that continues lets the pass go on, and the last line of the
+// table may be meant as the answer to everything else.
+void check_unconditional_actions(check_context& c) {
+    const std::vector<statement_record>& records = db.actions;
+    int depth = 0;
+    for (size_t i = 0; i < records.size(); ++i) {
+        char kind = records[i].line_kind;
+        if (is_opener_kind(kind)) ++depth;
+        if (kind == KIND_END && depth > 0) --depth;
+        if (kind != KIND_ACTION || depth != 0 || i + 1 == records.size()) continue;
+        char before = i == 0 ? KIND_ACTION : records[i - 1].line_kind;
+        if (before != KIND_ACTION && before != KIND_END) continue;
+        bool continues = false;
+        for (int slot = 0; slot < OPCODE_SLOTS; ++slot) continues |= records[i].opcodes[slot] == ACT_CONTINUE;
+        if (continues) continue;
+        rule_place p{c, ACTIONS_TABLE, int(i), rule_line(c, ACTIONS_TABLE, int(i)), {}};
+        say(p, "no condition covers this action line (a condition covers only the one line or block after it), "
+               "so it ends every command that reaches it and the rules after it are never tried");
+    }
+}
+
 }  // namespace
 
 void check_rules(check_context& c) {
@@ -369,4 +393,5 @@ void check_rules(check_context& c) {
         }
         check_blocks(c, table);
     }
+    check_unconditional_actions(c);
 }
