@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs every libFuzzer target for SECONDS (default 60), all at once, each
-# from its corpus in fuzz/corpus/NAME/, and prints one line per target: the
+# from its corpus in fuzz/corpus/NAME/ (when it has one), and prints one line per target: the
 # executions, their rate, the coverage, the inputs it kept and its findings.
 # The targets are built under AddressSanitizer and UndefinedBehaviorSanitizer
 # in build-sanitize/ (or $BUILD_DIR) when they are not there yet.
@@ -35,13 +35,15 @@ mkdir -p "$findings"
 fuzz() {
   local target=$1 name
   name=$(basename "$target" _fuzz)
-  mkdir -p "$work/$name" "$root/fuzz/corpus/$name"
+  local seeds=()
+  [ -d "$root/fuzz/corpus/$name" ] && seeds=("$root/fuzz/corpus/$name")
+  mkdir -p "$work/$name"
   # Standard output and error of the code under test are closed (the
   # readers' messages would fill the log); libFuzzer's own and the
   # sanitizers' reports still reach the log.
   "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -close_fd_mask=3 \
     -print_final_stats=1 -artifact_prefix="$findings/$name-" \
-    "$work/$name" "$root/fuzz/corpus/$name" >"$work/$name.log" 2>&1
+    "$work/$name" "${seeds[@]}" >"$work/$name.log" 2>&1
 }
 
 touch "$work/started"
@@ -75,7 +77,7 @@ for target in "${targets[@]}"; do
   else
     status="no findings"
   fi
-  printf '%-14s %10s runs %7s/s  cov %5s  corpus %5s  rss %5s MB  %s\n' "$name" \
+  printf '%-17s %10s runs %7s/s  cov %5s  corpus %5s  rss %5s MB  %s\n' "$name" \
     "$(stat number_of_executed_units)" "$(stat average_exec_per_sec)" "${cov:-?}" \
     "${corp:-?}" "$(stat peak_rss_mb)" "$status"
 done
