@@ -327,6 +327,29 @@ const std::vector<statement_record>& records_of(int table) { return table == EVE
 
 int rule_line(const check_context& c, int table, int record) { return line_in(c.defined.rules[table], record); }
 
+// An if chain (if, then its or and and lines) must be followed by the line
+// or block it decides; before a new if, a closer or the end it decides
+// nothing. (A while chain without a body is said by check_blocks.)
+void check_condition_used(rule_place& p, const std::vector<statement_record>& records, int i) {
+    int next = i + 1;
+    if (next < int(records.size()) &&
+        (is_condition_kind(records[size_t(next)].line_kind) && records[size_t(next)].line_kind != KIND_IF &&
+         records[size_t(next)].line_kind != KIND_WHILE))
+        return;  // the chain goes on
+    int start = i;
+    while (start > 0 && (records[size_t(start)].line_kind == KIND_OR || records[size_t(start)].line_kind == KIND_AND))
+        --start;
+    if (records[size_t(start)].line_kind != KIND_IF) return;
+    if (next < int(records.size()) && (records[size_t(next)].line_kind == KIND_ACTION ||
+                                       is_opener_kind(records[size_t(next)].line_kind)))
+        return;
+    const char* what = next == int(records.size())             ? "the end of the rules"
+                       : records[size_t(next)].line_kind == KIND_END ? "a block closer"
+                                                                     : "a new condition";
+    say(p, format("this condition decides nothing: %s follows it (join conditions with \"and\" or \"or\" lines)",
+                  what));
+}
+
 void check_blocks(check_context& c, int table) {
     const std::vector<statement_record>& records = records_of(table);
     std::vector<int> open;
@@ -339,7 +362,10 @@ void check_blocks(check_context& c, int table) {
         } else if (kind == KIND_END) {
             if (open.empty()) say(p, "this block closer has no block open; it is ignored");
             else open.pop_back();
-        } else if (kind == KIND_WHILE) {
+        } else if (is_condition_kind(kind)) {
+            check_condition_used(p, records, i);
+        }
+        if (kind == KIND_WHILE) {
             int next = i + 1;
             while (next < int(records.size()) &&
                    (records[size_t(next)].line_kind == KIND_AND || records[size_t(next)].line_kind == KIND_OR))
