@@ -318,6 +318,13 @@ void check_record(rule_place& p, const statement_record& r) {
         }
         std::string amount = missing_amount(*k, condition_line, r.arg2[slot]);
         if (!amount.empty()) say(p, amount);
+        // "at" names the location of the one action after it.
+        if (!condition_line && op == ACT_AT) {
+            int following = slot + 1 < OPCODE_SLOTS ? r.opcodes[slot + 1] : OPCODE_UNUSED;
+            if (following == OPCODE_UNUSED || following == ACT_AT)
+                say(p, format("\"at %d\" does nothing here: it names the location of the action right after it",
+                              r.arg1[slot]));
+        }
     }
 }
 
