@@ -1,5 +1,6 @@
-// Writing a file whole: a fresh temporary file beside the target, renamed
-// over it once every byte is on its way to the disk.
+// Writing a file whole: a fresh temporary file beside the target, synced to
+// the disk and then renamed over it, so that the target is the old file or
+// the new one, whole, even after a power cut.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -49,7 +50,7 @@ int write_whole_file(const char* target, const void* data, size_t size) {
     std::string temporary;
     int fd = create_temporary(target, &temporary);
     if (fd < 0) return -1;
-    bool written = write_all(fd, static_cast<const unsigned char*>(data), size);
+    bool written = write_all(fd, static_cast<const unsigned char*>(data), size) && fdatasync(fd) == 0;
     int saved_errno = errno;
     if (close(fd) != 0 && written) {
         written = false;
