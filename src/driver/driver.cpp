@@ -67,10 +67,8 @@ int load_game(const std::string& source_name, const std::string& compiled_name) 
             debug_mode = 0;  // debug mode needs the source file
             return 0;
         }
-        if (status == -2) {
-            record_failure("File %s is not a valid game file!", compiled_name.c_str());
-            return NO_GAME;
-        }
+        // A file the reader refuses is told like a missing one; --check
+        // says what is wrong with it.
     }
     if (run_mode == RUN_AUTOMATIC)
         record_failure("Cannot find file %s nor file %s!", source_name.c_str(), compiled_name.c_str());

@@ -51,13 +51,14 @@ TEST(RunModes, EachModeReadsItsFileAndPlaysOrExplains) {
         {{"game"}, "errors.adv", VALID_QUV, false, 0, "", "Error 1 at line 20 in file game.adv:\n[Bogus]\n"},
         {{"game"}, nullptr, VALID_QUV, true, 2, "", ""},
         {{"game"}, nullptr, NO_QUV, false, 1, "Error: Cannot find file game.adv nor file game.quv!\n", ""},
-        {{"game"}, nullptr, DAMAGED_QUV, false, 1, "Error: File game.quv is not a valid game file!\n", ""},
+        // A compiled file the reader refuses counts as missing.
+        {{"game"}, nullptr, DAMAGED_QUV, false, 1, "Error: Cannot find file game.adv nor file game.quv!\n", ""},
         {{"-t", "game"}, "clean.adv", VALID_QUV, true, 2, "", ""},
         {{"-t", "game"}, "errors.adv", NO_QUV, false, 0, "", "Error 1 at line 20"},
         {{"-t", "game"}, nullptr, VALID_QUV, false, 1, "Error: File game.adv not found!\n", ""},
         {{"-b", "game"}, "errors.adv", VALID_QUV, true, 2, "", ""},  // the source is not even read
         {{"-b", "game"}, "clean.adv", NO_QUV, false, 1, "Error: File game.quv not found!\n", ""},
-        {{"-b", "game"}, "clean.adv", DAMAGED_QUV, false, 1, "Error: File game.quv is not a valid game file!\n", ""},
+        {{"-b", "game"}, "clean.adv", DAMAGED_QUV, false, 1, "Error: File game.quv not found!\n", ""},
         {{"game", "-c", "-t", "-b"}, nullptr, VALID_QUV, true, 2, "", ""},  // the last mode wins
         {{"-c", "game"}, nullptr, VALID_QUV, false, 1, "Error: File game.adv not found!\n", ""},
     };
