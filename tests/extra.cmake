@@ -7,6 +7,8 @@ set_target_properties(quv_window_probe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMA
 add_executable(quv_tests_window ${CMAKE_CURRENT_SOURCE_DIR}/platform/programs/window_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/platform/programs/window_settings_test.cpp)
 target_link_libraries(quv_tests_window PRIVATE GTest::gtest_main)
+# platform.h for the key codes only; the test links none of the program.
+target_include_directories(quv_tests_window PRIVATE ${CMAKE_SOURCE_DIR}/src)
 target_compile_definitions(quv_tests_window PRIVATE
   QUV_BINARY="$<TARGET_FILE:quv>"
   QUV_SOURCE_DIR="${CMAKE_SOURCE_DIR}"

@@ -3,7 +3,8 @@
 // Every byte is a key with that code, except that a line feed is Enter, a
 // carriage return is dropped, "{{" is a "{" and {NAME} names a key (case
 // ignored): Enter, Esc, Backspace, Up, Down, F12, PrtSc, Undo (Ctrl+Z), PgUp,
-// PgDn, or a decimal code.
+// PgDn, or a decimal code; a single accented character in UTF-8 ({é}) is that
+// character typed as text, as the window gives it.
 // The whole script is read and checked before play starts, so a typing error
 // in it stops the run before anything happens.
 #include <cerrno>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "../database/code_page.h"
 #include "internal.h"
 #include "platform.h"
 
@@ -28,9 +30,21 @@ static const struct {
     {"prtsc", KEY_CTRL_PRTSC}, {"pgup", KEY_PAGE_UP},  {"pgdn", KEY_PAGE_DOWN}, {"undo", KEY_CTRL_Z},
 };
 
+// The key of a typed character written as one UTF-8 character that the font
+// shows in its upper half, or -1.
+static int typed_character_named(const char* text) {
+    uint32_t unicode;
+    int length = utf8_sequence(reinterpret_cast<const unsigned char*>(text), &unicode);
+    if (length < 2 || text[length] != 0) return -1;
+    int byte = cp437_of_unicode(unicode);
+    return byte >= 0x80 ? typed_character_key(byte) : -1;
+}
+
 // The code a {NAME} stands for, or -1. Decimal codes must fit the 16 bits of a
 // key code.
 int key_named(const char* text) {
+    int typed = typed_character_named(text);
+    if (typed >= 0) return typed;
     std::string name = text;
     if (!name.empty() && name.find_first_not_of("0123456789") == std::string::npos) {
         long code = 0;

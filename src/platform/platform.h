@@ -108,6 +108,22 @@ constexpr int KEY_PAGE_DOWN = KEY_EXTENDED + 0x51;   // 337
 // The mouse wheel, one code a notch; no PC key has these.
 constexpr int KEY_WHEEL_UP = KEY_EXTENDED + 0xF0;    // 496
 constexpr int KEY_WHEEL_DOWN = KEY_EXTENDED + 0xF1;  // 497
+// A character typed as text (the window's or the page's text input, a line
+// typed in the terminal) that the font shows in its upper half: this plus the
+// font's byte. Only the command line takes these; everywhere else they are
+// keys without a meaning. A plain code from 128 to 255 is no character.
+constexpr int KEY_TYPED_CHARACTER = 0x1000;
+
+// The key a typed character stands for, given the font's byte for it: its own
+// code for ASCII, KEY_TYPED_CHARACTER + the byte above it.
+constexpr int typed_character_key(int byte) { return byte < 0x80 ? byte : KEY_TYPED_CHARACTER + byte; }
+// The font's byte a key types into the command line, or -1 for a key that
+// types nothing: 32 to 127 as they are, and the typed characters above.
+constexpr int typed_byte_of_key(int key) {
+    if (key >= 32 && key <= 127) return key;
+    if (key >= KEY_TYPED_CHARACTER + 0x80 && key <= KEY_TYPED_CHARACTER + 0xFF) return key - KEY_TYPED_CHARACTER;
+    return -1;
+}
 
 // Waits for the next key and returns its code. Keys come from the queue first,
 // then (headless) from the key script, (terminal) from standard input or
@@ -181,7 +197,8 @@ constexpr long KEY_SCRIPT_LIMIT = 16L << 20;
 int platform_set_key_script(const char* path);
 // The key code a key script's {NAME} stands for (NAME without the braces,
 // case ignored: Enter, Esc, Backspace, Up, Down, F12, PrtSc, PgUp, PgDn,
-// Undo, or a decimal code), or -1.
+// Undo, a decimal code, or one accented character in UTF-8, typed as text),
+// or -1.
 int key_named(const char* name);
 int platform_headless();  // 1 when playing from a key script
 // Terminal play: no window opens; keys come from standard input a line at a

@@ -105,7 +105,7 @@ static void queue_line(const std::string& line) {
         uint32_t unicode = next_unicode(line, &at);
         int code = unicode == '\r' || unicode == '\t' ? -1 : unicode_to_cp437(unicode);
         if (code < 32) continue;
-        key_push(code);
+        key_push(typed_character_key(code));
         if (first_only) return;
     }
     key_push(KEY_ENTER);

@@ -99,7 +99,7 @@ static void on_key(int code) {
 // Typed text arrives as Unicode; characters the screen font lacks are dropped.
 static void on_text(uint32_t unicode) {
     int code = unicode_to_cp437(unicode);
-    if (code >= 32) on_key(code);
+    if (code >= 32) on_key(typed_character_key(code));
 }
 
 // The window's close button: the program is in the middle of something, so ask.

@@ -57,9 +57,9 @@ int read_command(char* buffer, int limit) {
             picture_display = picture_display ? 0 : 1;
         } else if (key == KEY_BACKSPACE) {
             if (length > 0) text[--length] = 0;
-        } else if (key >= 32 && key <= 255) {  // accented letters arrive as their font bytes
+        } else if (typed_byte_of_key(key) >= 0) {
             if (length < limit && width + 32 <= 799) {
-                text[length++] = char(key);
+                text[length++] = char(typed_byte_of_key(key));
                 text[length] = 0;
             }
         } else if (key == KEY_UP || key == KEY_DOWN) {

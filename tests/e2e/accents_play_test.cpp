@@ -14,8 +14,9 @@ struct PlayAccents : play::Play {
 };
 
 TEST_F(PlayAccents, Utf8SourceAndTypedAccentsMeetInTheFontsBytes) {
-    // The key script's byte 0x82 is what the window sends for a typed "é".
-    play::outcome out = run("accents", "n" "examine cl\x82\n");
+    // {é} is a typed "é", as the window sends it; the plain code 0x82 is no
+    // character and the command line passes it over.
+    play::outcome out = run("accents", "n" "examine\x82 cl{\xC3\xA9}\n");
     EXPECT_EQ(out.status, 2) << out.errors;
     EXPECT_TRUE(in_order(out, {"Entrée", "Une entrée fraîche, à l?ombre.", "Ici : une clé, ? mot.",
                                ">examine clé", "La clé est en laiton, 25 °C, ½ kg."}));

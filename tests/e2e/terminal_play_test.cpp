@@ -179,6 +179,24 @@ TEST_F(TerminalPlay, InATerminal) {
     EXPECT_EQ(count(game.seen, "examine cloak"), 1u) << game.seen;
 }
 
+// A typed UTF-8 line reaches the command line as the font's bytes; to a
+// question an accented letter is no answer.
+TEST_F(TerminalPlay, TypedAccentsReachTheCommandLineOnly) {
+    play::fs::copy_file(play::fs::path(QUV_SOURCE_DIR) / "tests/e2e/fixtures/accents.adv", folder / "accents.adv");
+    Session game;
+    ASSERT_TRUE(game.start({QUV_BINARY, "--terminal", "accents"}, folder));
+    game.read_until("(y/n)");
+    game.send("\xC3\xA9\n");
+    game.read_until("\xC3\xA9\n(y/n)");  // asked again
+    game.send("n\n");
+    game.read_until("\n>");
+    game.send("examine cl\xC3\xA9\n");
+    std::string examined = game.read_until("\n>");
+    EXPECT_NE(examined.find("La cl\xC3\xA9 est en laiton"), std::string::npos) << examined;
+    game.close_input();
+    EXPECT_EQ(game.wait_exit(5), 0) << game.seen;
+}
+
 // Without a display the window cannot open; the message says what to do.
 TEST_F(TerminalPlay, NoDisplaySaysToUseIt) {
     program_run ran = run_program(QUV_BINARY, folder, {"demo"});

@@ -60,6 +60,8 @@ TEST(KeyScript, EscapesAndLineEnds) {
         {"double brace", "{{Enter}", {'{', 'E', 'n', 't', 'e', 'r', '}'}},
         {"closing brace alone", "a}b", {'a', '}', 'b'}},
         {"bytes above 127 unchanged", "caf\x82", {'c', 'a', 'f', 0x82}},
+        {"an accent in braces is typed text", "caf{\xC3\xA9}{\xC2\xBD}{\xC3\x89}",
+         {'c', 'a', 'f', KEY_TYPED_CHARACTER + 0x82, KEY_TYPED_CHARACTER + 0xAB, KEY_TYPED_CHARACTER + 0x90}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -83,6 +85,9 @@ TEST(KeyScript, BadEscapesAreNamedBeforeAnythingRuns) {
         {"{99999999999999999999}", ":1: unknown key {99999999999999999999}"},
         {"{-1}", ":1: unknown key {-1}"},
         {"{F11}", ":1: unknown key {F11}"},
+        {"{\xC5\xB1}", ":1: unknown key {\xC5\xB1}"},           // a character the font lacks
+        {"{\xC3\xA9\xC3\xA9}", ":1: unknown key {\xC3\xA9\xC3\xA9}"},  // one character a brace
+        {"{\xC3}", ":1: unknown key {\xC3}"},                   // no UTF-8
         {"a\n\n{Enter", ":3: \"{\" without \"}\""},
         {"{Ent\ner}", ":1: \"{\" without \"}\""},
     };

@@ -30,14 +30,29 @@ TEST_F(LineInput, TypingAndBackspace) {
         {"ab\b\b\b\n", ""},
         {"\n", ""},
         {"~\x7F!\n", "~\x7F!"},  // 127 is typed like any character
-        {"caf\x82 \x85\xFF\n", "caf\x82 \x85\xFF"},  // accented letters come as their font bytes
+        {"caf\x82 \x85\xFF\n", "caf "},  // plain codes 128-255 are no characters
     };
     for (const auto& c : cases) EXPECT_EQ(command(c.keys), c.line) << c.keys;
 }
 
 TEST_F(LineInput, OtherKeysAreIgnored) {
-    for (int key : {27, 9, 0, 300, 383, 1000}) key_push(key);
+    for (int key : {27, 9, 0, 128, 130, 255, 300, 383, 1000, KEY_TYPED_CHARACTER + 'a', KEY_TYPED_CHARACTER + 0x100})
+        key_push(key);
     EXPECT_EQ(command("x\n"), "x");
+}
+
+// Accented characters typed as text come as KEY_TYPED_CHARACTER + the font's
+// byte, and the line holds that byte; they count against both limits.
+TEST_F(LineInput, TypedCharactersEnterTheirFontBytes) {
+    for (int byte : {0x82, 0x85, 0xFF}) key_push(typed_character_key(byte));
+    EXPECT_EQ(command("s\n"), "\x82\x85\xFFs");
+    for (int i = 0; i < 6; ++i) key_push(typed_character_key(0x82));
+    EXPECT_EQ(command("\n", 4), "\x82\x82\x82\x82");
+    std::string keys(93, 'k');
+    push_keys(keys.c_str());
+    key_push(typed_character_key(0x82));
+    key_push(typed_character_key(0x85));
+    EXPECT_EQ(command("\n"), keys + "\x82") << "the 95th character is refused";
 }
 
 TEST_F(LineInput, PromptScrollsInAndTheFinishedLineStays) {

@@ -25,6 +25,8 @@ TEST_F(Questions, YesNo) {
         {'J', 'N', nullptr, {'x', 'n'}, 0, "(j/n)? n"},
         {'x', 'x', "Same? ", {'X'}, 1, "Same? X"},  // the yes letter is tested first
         {'y', 'n', "Really? ", {'n'}, 0, "Really? n"},
+        // A character typed as text means nothing to a question; the plain code does.
+        {'\x82', 'n', nullptr, {KEY_TYPED_CHARACTER + 0x82, 0x82}, 1, "(\x82/n)? \x82"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);

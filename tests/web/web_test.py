@@ -368,9 +368,16 @@ class Keyboard(Page):
             document.dispatchEvent(new ClipboardEvent('paste', {clipboardData: data}));""")
         self.settle()
         self.type("look\n")
+        # Typed accents reach the command line as the font's letters.
+        self.browser.execute_script("""
+            const input = document.getElementById('keyboard');
+            input.dispatchEvent(new InputEvent('input', {inputType: 'insertText', data: 'caf\u00e9 \u00bd'}));
+            input.dispatchEvent(new InputEvent('input', {inputType: 'insertLineBreak'}));""")
+        self.settle()
         lines = self.browser.execute_script("return quvPage.transcript()").split("\n")
         commands = [line for line in lines if line.startswith(">")]
-        self.assertEqual(commands[:5], [">look", ">look", ">inventory", ">north", ">look"])
+        self.assertEqual(commands[:7],
+                         [">look", ">look", ">inventory", ">north", ">look", ">look", ">caf\u00e9 \u00bd"])
 
     def test_the_wheel_pages_back_and_forth(self):
         self.serve(site_with_demo("wheel-site"))

@@ -1,5 +1,6 @@
 // The real SDL window on a virtual X server: what it shows is the framebuffer,
 // pixel for pixel, and typed keys arrive as their key codes.
+#include "platform/platform.h"
 #include "window_support.h"
 
 namespace {
@@ -153,9 +154,10 @@ void type_character(const std::string& utf8, const std::string& display) {
     run("xdotool type --delay 150 '" + utf8 + "'", display);
 }
 
-// Typed text comes as Unicode: a character the font has arrives as its byte,
-// one it lacks ("\u0171") is dropped.
-TEST_F(Window, TypedAccentsArriveAsTheFontsBytes) {
+// Typed text comes as Unicode: a character the font has arrives as
+// KEY_TYPED_CHARACTER plus its byte (ASCII as its own code), one it lacks
+// ("\u0171") is dropped.
+TEST_F(Window, TypedAccentsArriveAsTypedCharactersOfTheFontsBytes) {
     Child probe;
     std::string id = start_probe(&probe, {"keys"});
     ASSERT_FALSE(id.empty());
@@ -169,7 +171,8 @@ TEST_F(Window, TypedAccentsArriveAsTheFontsBytes) {
         codes.push_back(std::atoi(line.c_str()));
         if (codes.back() == 27) break;
     }
-    EXPECT_EQ(codes, (std::vector<int>{0x82, 0xAB, 0xA4, 'a', 27}));
+    EXPECT_EQ(codes, (std::vector<int>{KEY_TYPED_CHARACTER + 0x82, KEY_TYPED_CHARACTER + 0xAB,
+                                       KEY_TYPED_CHARACTER + 0xA4, 'a', 27}));
     EXPECT_EQ(probe.wait_exit(10), 0);
 }
 
