@@ -12,7 +12,7 @@ enum setting_kind {
     SET_LETTERS,  // the yes and the no letter, the value's first two characters
     SET_SWITCH,   // "0" or "n" off, "1" or "y" on, exactly these characters
     SET_COLOUR,   // a colour index 0..15
-    SET_CHARSET,  // the reader's translation: a lower-case "w" or "u", else off
+    SET_CHARSET,  // the reader's translation: a lower-case "w...", "u" alone, else off
 };
 
 struct system_key {
@@ -77,10 +77,20 @@ int set_colour(int16_t* setting, const char* value) {
     return LINE_ACCEPTED;
 }
 
-// "w" translates the Windows accented letters, "u" reads UTF-8; anything
-// else turns the translation off.
+// Whether the value is the one letter `letter`, blanks after it allowed.
+bool is_only(const char* value, char letter) {
+    if (value[0] != letter) return false;
+    for (const char* p = value + 1; *p; ++p)
+        if (*p != ' ' && *p != '\t') return false;
+    return true;
+}
+
+// A value beginning with a lower-case "w" translates the Windows accented
+// letters; the value "u" alone reads UTF-8; anything else turns the
+// translation off ("utf-8" too).
 int set_charset(int* translation, const char* value) {
-    if (translation) *translation = value[0] == 'w' ? CHARSET_WINDOWS : value[0] == 'u' ? CHARSET_UTF8 : CHARSET_NONE;
+    if (translation)
+        *translation = value[0] == 'w' ? CHARSET_WINDOWS : is_only(value, 'u') ? CHARSET_UTF8 : CHARSET_NONE;
     return LINE_ACCEPTED;
 }
 

@@ -109,13 +109,21 @@ TEST_F(Sections, SystemCharSetSwitchesTheTranslation) {
     EXPECT_EQ(translation, CHARSET_WINDOWS);
     EXPECT_EQ(system_line("charset=dos", &translation), 0);
     EXPECT_EQ(translation, CHARSET_NONE);
-    EXPECT_EQ(system_line("CharSet=utf-8", &translation), 0);
-    EXPECT_EQ(translation, CHARSET_UTF8);
-    EXPECT_EQ(system_line("CharSet=U", &translation), 0);
-    EXPECT_EQ(translation, CHARSET_NONE);  // lower case only, as for "w"
-    system_line("CharSet=w", &translation);
-    EXPECT_EQ(system_line("CharSet=", &translation), 0);
-    EXPECT_EQ(translation, CHARSET_NONE);
+    // UTF-8 is read for "u" alone (blanks after it allowed); every other value
+    // not beginning with "w" is off.
+    const struct {
+        const char* line;
+        int translation;
+    } cases[] = {
+        {"CharSet=u", CHARSET_UTF8},  {"CharSet=u \t", CHARSET_UTF8}, {"CharSet=U", CHARSET_NONE},
+        {"CharSet=utf-8", CHARSET_NONE}, {"CharSet=ux", CHARSET_NONE}, {"CharSet= u", CHARSET_NONE},
+        {"CharSet=u x", CHARSET_NONE}, {"CharSet=", CHARSET_NONE},
+    };
+    for (const auto& c : cases) {
+        system_line("CharSet=w", &translation);
+        EXPECT_EQ(system_line(c.line, &translation), 0) << c.line;
+        EXPECT_EQ(translation, c.translation) << c.line;
+    }
 }
 
 TEST_F(Sections, NumberedTexts) {
