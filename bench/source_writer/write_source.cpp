@@ -6,7 +6,8 @@
 #include "../large_source.h"
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
+    // An option is no folder (a "--help" once left a folder of that name).
+    if (argc != 2 || argv[1][0] == '-') {
         std::fprintf(stderr, "usage: quv_bench_source FOLDER\n");
         return 2;
     }

@@ -136,11 +136,11 @@ std::string absolute_folder(const char* folder) {
 // Every step that fails returns its status and records why; this is where
 // the reason is shown. Returns 0 when the game was played or compiled (or
 // its source had errors in a mode that plays); EXIT_FAILED when no game
-// could be read, compile mode wrote no compiled game file, --decompile no
-// source file, --index met a source with errors or a walkthrough test
-// failed; -1 when the string pool cannot be had; 2 when a --name=value
-// option is malformed or its file cannot be used, or the web page or the
-// index cannot be written.
+// could be read, compile mode wrote no compiled game file, --export-web
+// or --index met a source with errors, --decompile wrote no source file or
+// a walkthrough test failed; -1 when the string pool cannot be had; 2 when
+// a --name=value option is malformed or its file cannot be used, or the web
+// page or the index cannot be written.
 int quv_main(int argc, char** argv) {
     random_seed(uint32_t(std::time(nullptr)));
     debug_mode = 0;
@@ -219,8 +219,8 @@ int quv_main(int argc, char** argv) {
     } else if (loaded == NO_GAME || (loaded == 0 && run_game(compiled_name) != 0)) {
         error_box(failure_reason());
         status = EXIT_FAILED;
-    } else if (loaded != 0 && run_mode == RUN_COMPILE) {
-        status = EXIT_FAILED;  // errors or warnings: nothing was written
+    } else if (loaded != 0 && (run_mode == RUN_COMPILE || !export_folder.empty())) {
+        status = EXIT_FAILED;  // errors (or, compiling, warnings): nothing was written
     }
     pool_release();
     return status;

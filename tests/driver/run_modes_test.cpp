@@ -136,6 +136,16 @@ TEST(RunModes, CompileWritesOnlyAFlawlessSource) {
     }
 }
 
+// A source with errors is published no more than it is compiled: the
+// diagnostics say why, no folder appears and the status says it failed.
+TEST(RunModes, ExportOfASourceWithErrorsWritesNothingAndFails) {
+    fs::path dir = game_folder("export_errors", "errors.adv", NO_QUV);
+    program_run run = run_program(QUV_BINARY, dir, {"--export-web=site", "game"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(has(run.out, "Error 1 at line 20 in file game.adv:\n[Bogus]\n")) << run.out;
+    EXPECT_FALSE(fs::exists(dir / "site"));
+}
+
 // A folder, a pipe nobody writes to or a device that never ends, with the
 // name of a game file, is no game file: it is missing, and nothing waits.
 TEST(RunModes, SpecialFilesNamedLikeTheGameFilesCountAsMissing) {
