@@ -15,7 +15,7 @@ if(TARGET quvpic)
   install(TARGETS quvpic RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
 
-install(FILES examples/demo.adv examples/walkthrough.keys
+install(FILES examples/demo.adv examples/demo.test examples/walkthrough.keys
   DESTINATION ${QUV_INSTALL_DATADIR}/examples)
 install(DIRECTORY examples/pictures DESTINATION ${QUV_INSTALL_DATADIR}/examples
   FILES_MATCHING PATTERN "*.png")

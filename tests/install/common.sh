@@ -34,6 +34,8 @@ play_installed_demo() {
         || fail "the installed quv could not play the demo (status $?)"
     expect_in "$folder/transcript.txt" "Outside the Owl House"
     expect_in "$folder/transcript.txt" "You have won with 70 points!"
+    (cd "$folder" && "$quv" --test=demo.test demo >"$folder/tests.txt") \
+        || { cat "$folder/tests.txt" >&2; fail "the installed demo's walkthrough tests failed"; }
 }
 
 # Checks that the quv $1 finds its window module and SDL2: with a video

@@ -25,6 +25,7 @@ share/man/man1/quv.1
 share/man/man1/quvpic.1
 share/mime/packages/quv.xml
 share/quv/examples/demo.adv
+share/quv/examples/demo.test
 share/quv/examples/pictures/cellar.png
 share/quv/examples/pictures/dark.png
 share/quv/examples/pictures/entrance.png
