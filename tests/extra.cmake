@@ -15,5 +15,9 @@ target_compile_definitions(quv_tests_window PRIVATE
   QUV_SCRATCH="${CMAKE_CURRENT_BINARY_DIR}/platform/window_scratch"
   QUV_MODULE_DIR_FROM_PROGRAM="${QUV_MODULE_DIR_FROM_PROGRAM}")
 add_dependencies(quv_tests_window quv quv_window_probe quv_sdl)
+# Each test runs an X server of its own beside the program it drives (and
+# software OpenGL drawing for it): two processors' worth, for CTest to count.
+# Its waits end as soon as what they wait for holds, each after at most a
+# minute: the time-out leaves room for several of those on a busy machine.
 gtest_discover_tests(quv_tests_window DISCOVERY_MODE PRE_TEST
-  WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} PROPERTIES TIMEOUT 120)
+  WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} PROPERTIES TIMEOUT 300 PROCESSORS 2)

@@ -122,7 +122,10 @@ static int open_window(const char* title, int scale, char* error, int error_size
     windowed_scale = scale;
     int x = 0, y = 0;
     centred_position(SCREEN_WIDTH * scale, SCREEN_HEIGHT * scale, &x, &y);
-    window = SDL_CreateWindow(title, x, y, SCREEN_WIDTH * scale, SCREEN_HEIGHT * scale, SDL_WINDOW_RESIZABLE);
+    // Hidden until the renderer is made: that may replace the window with
+    // one SDL can draw on, and the first would flash up and vanish.
+    window = SDL_CreateWindow(title, x, y, SCREEN_WIDTH * scale, SCREEN_HEIGHT * scale,
+                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (!window) {
         fail(error, error_size);
         return -1;
@@ -137,6 +140,7 @@ static int open_window(const char* title, int scale, char* error, int error_size
         fail(error, error_size);
         return -1;
     }
+    SDL_ShowWindow(window);
     SDL_StartTextInput();
     std::fill(frame.begin(), frame.end(), 0u);
     SDL_UpdateTexture(texture, nullptr, frame.data(), FRAME_PITCH);

@@ -40,14 +40,9 @@ struct WindowSettings : Window {
         argv.insert(argv.end(), options.begin(), options.end());
         argv.push_back("--open=" + (folder / "demo.adv").string());
         EXPECT_TRUE(quv->start(argv, display, true));
-        auto deadline = Clock::now() + std::chrono::seconds(20);
-        while (Clock::now() < deadline) {
-            std::string id = run("xdotool search --pid " + std::to_string(quv->pid), display);
-            if (!id.empty()) return id.substr(0, id.find('\n'));
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        ADD_FAILURE() << "quv showed no window" << said(quv);
-        return "";
+        std::string id = wait_for_window("--pid " + std::to_string(quv->pid), display);
+        if (id.empty()) ADD_FAILURE() << "quv showed no window" << said(quv);
+        return id;
     }
 
     // What quv said and how it ended, for a failure's message.
@@ -58,9 +53,9 @@ struct WindowSettings : Window {
         return "\nquv said:\n" + all + (status < 0 ? "(still running)" : "exit status " + std::to_string(status));
     }
 
-    // Waits up to 10 seconds for `file` to hold `wanted`; returns what it holds.
+    // Waits for `file` to hold `wanted`; returns what it holds.
     static std::string wait_for_content(const fs::path& file, const std::string& wanted) {
-        auto deadline = Clock::now() + std::chrono::seconds(10);
+        auto deadline = deadline_in(PATIENCE);
         std::string content;
         do {
             std::ifstream in(file, std::ios::binary);

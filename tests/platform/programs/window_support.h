@@ -20,6 +20,7 @@
 #include <ostream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace window_test {
@@ -30,6 +31,15 @@ using Clock = std::chrono::steady_clock;
 // bar, not for scale 3.
 inline constexpr int SCREEN_W = 1700;
 inline constexpr int SCREEN_H = 1300;
+
+// How long, in seconds, to wait for what should come at once (a window, a
+// frame, a line of output): enough for a sanitizer build on a machine busy
+// with other tests. Every wait ends as soon as what it waits for holds.
+inline constexpr double PATIENCE = 60;
+
+inline Clock::time_point deadline_in(double seconds) {
+    return Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+}
 
 inline bool installed(const char* program) {
     std::string command = std::string("command -v ") + program + " >/dev/null 2>&1";
@@ -82,7 +92,7 @@ struct Child {
 
     // The next line of output, waiting at most `seconds`; false on time-out or end.
     bool read_line(std::string* line, double seconds) {
-        auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+        auto deadline = deadline_in(seconds);
         for (;;) {
             size_t nl = buffered.find('\n');
             if (nl != std::string::npos) {
@@ -103,7 +113,7 @@ struct Child {
 
     // Waits up to `seconds` for the exit status; -1 on time-out.
     int wait_exit(double seconds) {
-        auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+        auto deadline = deadline_in(seconds);
         while (Clock::now() < deadline) {
             int status = 0;
             if (waitpid(pid, &status, WNOHANG) == pid) {
@@ -147,7 +157,7 @@ inline std::string start_server(Child* server) {
     std::vector<std::string> argv = {"Xvfb", "-displayfd", "1", "-screen", "0", size,
                                      "-nolisten", "tcp", "-noreset"};
     std::string number;
-    if (server->start(argv, "") && server->read_line(&number, 20) && !number.empty()) return ":" + number;
+    if (server->start(argv, "") && server->read_line(&number, PATIENCE) && !number.empty()) return ":" + number;
     return "";
 }
 
@@ -155,6 +165,42 @@ inline void stop(Child* child) {
     if (child->pid <= 0) return;
     kill(child->pid, SIGTERM);
     if (child->wait_exit(5) < 0) kill(child->pid, SIGKILL);
+}
+
+// Waits for the window `xdotool search` finds with `what` ("--name '^title$'",
+// "--pid 123") to be on the screen; returns its X id, or "" when none came.
+// Only a window that is shown counts: programs may make a window and put
+// another in its place before they show one.
+inline std::string wait_for_window(const std::string& what, const std::string& display) {
+    for (auto deadline = deadline_in(PATIENCE); Clock::now() < deadline;) {
+        std::string id = run("xdotool search --onlyvisible " + what, display);
+        if (!id.empty()) return id.substr(0, id.find('\n'));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return "";
+}
+
+// The X id of a window's parent, and of the root window ("" when xwininfo fails).
+inline std::pair<std::string, std::string> parent_and_root(const std::string& id, const std::string& display) {
+    std::string tree = run("xwininfo -tree -id " + id, display);
+    auto window_id = [&](const char* label) {
+        size_t at = tree.find(label);
+        if (at == std::string::npos) return std::string();
+        at += std::strlen(label);
+        return tree.substr(at, tree.find(' ', at) - at);
+    };
+    return {window_id("Parent window id: "), window_id("Root window id: ")};
+}
+
+// Waits for a window manager to take the window in (to put it in a frame of
+// its own); false when none did.
+inline bool wait_until_managed(const std::string& id, const std::string& display) {
+    for (auto deadline = deadline_in(PATIENCE); Clock::now() < deadline;) {
+        auto [parent, root] = parent_and_root(id, display);
+        if (!parent.empty() && parent != root) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
 }
 
 class Window : public testing::Test {
@@ -199,17 +245,12 @@ protected:
         argv.insert(argv.end(), args.begin(), args.end());
         std::string line;
         EXPECT_TRUE(probe->start(argv, display));
-        EXPECT_TRUE(probe->read_line(&line, 20)) << "the probe did not start";
+        EXPECT_TRUE(probe->read_line(&line, PATIENCE)) << "the probe did not start";
         EXPECT_EQ(line, "ready");
         std::string name = "quv-probe-" + std::to_string(probe->pid);
-        auto deadline = Clock::now() + std::chrono::seconds(10);
-        while (Clock::now() < deadline) {
-            std::string id = run("xdotool search --name '^" + name + "$'", display);
-            if (!id.empty()) return id.substr(0, id.find('\n'));
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        ADD_FAILURE() << "no window named " << name;
-        return "";
+        std::string id = wait_for_window("--name '^" + name + "$'", display);
+        if (id.empty()) ADD_FAILURE() << "no window named " << name;
+        return id;
     }
 
     inline static Child* server = nullptr;
@@ -219,7 +260,9 @@ protected:
 // xdotool types a character the keyboard lacks through a spare key bound to
 // it for a moment; a program slow to look the key up (a busy machine) then
 // finds the binding gone and the character is lost. Keys of their own, from
-// keycode 255 down, keep them. False when xmodmap is missing or failed.
+// keycode 255 down, keep them. Given before the program starts, so that it
+// reads the keyboard with them from the first. False when xmodmap is missing
+// or failed.
 inline bool give_keys(const std::string& display, const std::vector<std::string>& keysyms) {
     if (!installed("xmodmap")) {
         ADD_FAILURE() << "xmodmap is not installed (scripts/setup.sh installs x11-xserver-utils)";
@@ -254,9 +297,9 @@ inline std::ostream& operator<<(std::ostream& out, const geometry& g) {
     return out << g.width << "x" << g.height << " at " << g.x << "," << g.y;
 }
 
-// Waits up to 10 seconds for the window to reach `wanted`; returns where it is.
+// Waits for the window to reach `wanted`; returns where it is.
 inline geometry wait_for_geometry(const std::string& id, const std::string& display, const geometry& wanted) {
-    auto deadline = Clock::now() + std::chrono::seconds(10);
+    auto deadline = deadline_in(PATIENCE);
     geometry g = window_geometry(id, display);
     while (!(g == wanted) && Clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -333,7 +376,7 @@ inline long wait_for_picture(const std::string& display, const std::string& wind
     std::string shot_path = std::string(QUV_SCRATCH) + "/window" + std::to_string(getpid()) + ".xwd";
     std::string target = window == "root" ? "-root" : "-id " + window;
     long wrong = -1;
-    auto deadline = Clock::now() + std::chrono::seconds(10);
+    auto deadline = deadline_in(PATIENCE);
     while (wrong != 0 && Clock::now() < deadline) {
         int width = 0, height = 0;
         std::vector<uint32_t> shot;

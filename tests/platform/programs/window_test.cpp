@@ -18,7 +18,7 @@ TEST_F(Window, ShowsTheFramebufferPixelForPixel) {
         << "pixels that differ from the framebuffer";
 
     run("xdotool windowfocus --sync " + id + " key Escape", display);
-    EXPECT_EQ(probe.wait_exit(10), 0);
+    EXPECT_EQ(probe.wait_exit(PATIENCE), 0);
 }
 
 // With no window manager to do it, F11 and Alt+Enter still fill the display
@@ -46,7 +46,7 @@ TEST_F(Window, FullScreenWithoutAWindowManager) {
         EXPECT_EQ(wait_for_picture(display, id, {0, 0, 800, 600}, frame, 0, 0, 1), 0);
     }
     run("xdotool windowfocus --sync " + id + " key Escape", display);
-    EXPECT_EQ(probe.wait_exit(10), 0);
+    EXPECT_EQ(probe.wait_exit(PATIENCE), 0);
 }
 
 // A simple window manager that knows nothing of full screen: the window is
@@ -58,18 +58,19 @@ TEST_F(Window, FullScreenUnderASimpleWindowManager) {
     std::string managed = start_server(&own_server);
     ASSERT_FALSE(managed.empty()) << "Xvfb did not start";
     ASSERT_TRUE(manager.start({"twm"}, managed));
-    // twm announces nothing on the root window; give it a moment to take over.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
 
     std::string frame_path = scratch_file("frame.raw");
     {
         Child probe;
         std::string id = start_probe_on(managed, &probe, {"draw", frame_path, "1"});
         ASSERT_FALSE(id.empty());
+        // twm announces nothing on the root window; it has taken over once
+        // the window is in a frame of its own (whether it came first or not).
+        ASSERT_TRUE(wait_until_managed(id, managed)) << "twm took no charge of the window";
         std::vector<uint32_t> frame = read_frame(frame_path);
         const geometry screen{0, 0, SCREEN_W, SCREEN_H};
         run("xdotool windowfocus --sync " + id + " key F11", managed);
-        auto deadline = Clock::now() + std::chrono::seconds(10);
+        auto deadline = deadline_in(PATIENCE);
         geometry g = window_geometry(id, managed);
         while (g.width != SCREEN_W && Clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -84,12 +85,12 @@ TEST_F(Window, FullScreenUnderASimpleWindowManager) {
                                    g.y + (SCREEN_H - 1200) / 2, 2, visible),
                   0);
         run("xdotool windowfocus --sync " + id + " key F11", managed);
-        deadline = Clock::now() + std::chrono::seconds(10);
+        deadline = deadline_in(PATIENCE);
         while (window_geometry(id, managed).width != 800 && Clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         EXPECT_EQ(wait_for_picture(managed, id, {0, 0, 800, 600}, frame, 0, 0, 1), 0);
         run("xdotool windowfocus --sync " + id + " key Escape", managed);
-        EXPECT_EQ(probe.wait_exit(10), 0);
+        EXPECT_EQ(probe.wait_exit(PATIENCE), 0);
     }
     stop(&manager);
     stop(&own_server);
@@ -108,7 +109,7 @@ TEST_F(Window, NeverSmallerThanTheScreenAtScaleOne) {
     EXPECT_EQ(wait_for_geometry(id, display, windowed), windowed);
     EXPECT_EQ(wait_for_picture(display, id, {0, 0, 800, 600}, frame, 0, 0, 1), 0);
     run("xdotool windowfocus --sync " + id + " key Escape", display);
-    EXPECT_EQ(probe.wait_exit(10), 0);
+    EXPECT_EQ(probe.wait_exit(PATIENCE), 0);
 }
 
 // A scale too large for the desktop becomes the largest that fits (2 on this
@@ -125,7 +126,7 @@ TEST_F(Window, TooLargeAScaleIsReducedAndPlacedOnTheScreen) {
     EXPECT_TRUE(g.x >= 0 && g.y >= 0 && g.x + g.width <= SCREEN_W && g.y + g.height <= SCREEN_H) << g;
     EXPECT_EQ(wait_for_picture(display, id, {0, 0, 1600, 1200}, frame, 0, 0, 2), 0);
     run("xdotool windowfocus --sync " + id + " key Escape", display);
-    EXPECT_EQ(probe.wait_exit(10), 0);
+    EXPECT_EQ(probe.wait_exit(PATIENCE), 0);
 }
 
 TEST_F(Window, TypedKeysArriveAsKeyCodes) {
@@ -137,12 +138,12 @@ TEST_F(Window, TypedKeysArriveAsKeyCodes) {
     run("xdotool key --delay 30 Return Up F12 BackSpace ctrl+Print Down ctrl+z Escape", display);
     std::vector<int> codes;
     std::string line;
-    while (probe.read_line(&line, 10)) {
+    while (probe.read_line(&line, PATIENCE)) {
         codes.push_back(std::atoi(line.c_str()));
         if (codes.back() == 27) break;
     }
     EXPECT_EQ(codes, (std::vector<int>{'a', 'B', '1', ' ', 13, 328, 390, 8, 370, 336, 26, 27}));  // Ctrl+Z: 26
-    EXPECT_EQ(probe.wait_exit(10), 0);
+    EXPECT_EQ(probe.wait_exit(PATIENCE), 0);
 }
 
 // Types one character that the server's keymap may lack. xdotool then maps
@@ -158,43 +159,39 @@ void type_character(const std::string& utf8, const std::string& display) {
 // KEY_TYPED_CHARACTER plus its byte (ASCII as its own code), one it lacks
 // ("\u0171") is dropped.
 TEST_F(Window, TypedAccentsArriveAsTypedCharactersOfTheFontsBytes) {
+    ASSERT_TRUE(give_keys(display, {"eacute", "onehalf", "udoubleacute", "ntilde"}));
     Child probe;
     std::string id = start_probe(&probe, {"keys"});
     ASSERT_FALSE(id.empty());
-    ASSERT_TRUE(give_keys(display, {"eacute", "onehalf", "udoubleacute", "ntilde"}));
     run("xdotool windowfocus --sync " + id, display);
     for (const char* c : {"\xC3\xA9", "\xC2\xBD", "\xC5\xB1", "\xC3\xB1", "a"}) type_character(c, display);
     run("xdotool key --delay 30 Escape", display);
     std::vector<int> codes;
     std::string line;
-    while (probe.read_line(&line, 10)) {
+    while (probe.read_line(&line, PATIENCE)) {
         codes.push_back(std::atoi(line.c_str()));
         if (codes.back() == 27) break;
     }
     EXPECT_EQ(codes, (std::vector<int>{KEY_TYPED_CHARACTER + 0x82, KEY_TYPED_CHARACTER + 0xAB,
                                        KEY_TYPED_CHARACTER + 0xA4, 'a', 27}));
-    EXPECT_EQ(probe.wait_exit(10), 0);
+    EXPECT_EQ(probe.wait_exit(PATIENCE), 0);
 }
 
 // The whole way: a game read from a UTF-8 source, played in the window, gets
 // the typed "\u00E9" as the byte its vocabulary holds.
 TEST_F(Window, AGameUnderstandsATypedAccent) {
+    ASSERT_TRUE(give_keys(display, {"eacute"}));
     Child game;
     ASSERT_TRUE(game.start({QUV_BINARY, "--transcript=-", std::string(QUV_SOURCE_DIR) + "/tests/e2e/fixtures/accents"},
                            display));
-    std::string id;
-    for (auto deadline = Clock::now() + std::chrono::seconds(20); id.empty() && Clock::now() < deadline;) {
-        id = run("xdotool search --onlyvisible --pid " + std::to_string(game.pid), display);
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    std::string id = wait_for_window("--pid " + std::to_string(game.pid), display);
     ASSERT_FALSE(id.empty()) << "the game's window did not appear";
-    ASSERT_TRUE(give_keys(display, {"eacute"}));
-    run("xdotool windowfocus --sync " + id.substr(0, id.find('\n')), display);
+    run("xdotool windowfocus --sync " + id, display);
     run("xdotool type --delay 30 'nexamine cl'", display);
     type_character("\xC3\xA9", display);
     run("xdotool key --delay 30 Return", display);
     std::string line, read;
-    while (read.find("La cl\xC3\xA9 est en laiton") == std::string::npos && game.read_line(&line, 10))
+    while (read.find("La cl\xC3\xA9 est en laiton") == std::string::npos && game.read_line(&line, PATIENCE))
         read += line + "\n";
     EXPECT_NE(read.find(">examine cl\xC3\xA9\n"), std::string::npos) << read;
     EXPECT_NE(read.find("La cl\xC3\xA9 est en laiton, 25 \xC2\xB0" "C, \xC2\xBD kg."), std::string::npos) << read;
@@ -219,10 +216,10 @@ TEST_F(Window, CannotOpenTheWindowEndsWithTheReason) {
         Child probe;
         ASSERT_TRUE(probe.start({c.program, "keys"}, c.display, true));
         std::string line, said;
-        while (probe.read_line(&line, 10)) said += line + "\n";
+        while (probe.read_line(&line, PATIENCE)) said += line + "\n";
         EXPECT_NE(said.find(c.reason), std::string::npos) << said;
         EXPECT_EQ(said.find("ready"), std::string::npos) << said;
-        EXPECT_EQ(probe.wait_exit(10), 1);
+        EXPECT_EQ(probe.wait_exit(PATIENCE), 1);
     }
 }
 
