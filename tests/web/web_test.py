@@ -343,6 +343,14 @@ class Messages(Page):
         self.assertIn("pictures/", state["notice"])
         self.assertIn("HTTP 404", state["notice"])
 
+    def test_a_page_opened_as_a_file_says_how_to_serve_it(self):
+        site = site_with_demo("file-site")
+        self.browser.get("file://" + os.path.join(site, "index.html"))
+        notice = self.browser.find_element(By.ID, "notice")
+        self.assertIn("web server", notice.text)
+        self.assertIn("python3 -m http.server", notice.text)
+        self.assertFalse(self.browser.find_element(By.ID, "loading").is_displayed())
+
 
 class Keyboard(Page):
     def test_extra_keys_the_phone_keyboard_and_pasting(self):

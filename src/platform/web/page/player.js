@@ -575,6 +575,14 @@
   });
   fit();
 
+  // A browser lets a page opened as a file fetch nothing beside it, not even
+  // the program: say how to serve it rather than load for ever.
+  if (location.protocol === 'file:') {
+    $('loading').hidden = true;
+    notice('This page plays only from a web server, not opened as a file: for example, run ' +
+           'python3 -m http.server --bind 127.0.0.1 8000 in its folder and open http://127.0.0.1:8000/');
+    return;
+  }
   const script = document.createElement('script');
   script.src = 'quv.js';
   script.onerror = () => notice('The player (quv.js) is missing beside this page.');
