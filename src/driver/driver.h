@@ -73,6 +73,7 @@ int extra_run();
 struct walkthrough_file;
 const walkthrough_file& walkthrough_tests();  // --test's file, once the options are applied
 bool extra_force();  // --force: --decompile may replace an existing source file
+bool extra_terminal();  // --terminal: the player types whole lines
 
 // ---------------------------------------------------------------- window settings
 

@@ -228,3 +228,5 @@ int extra_run() {
 const walkthrough_file& walkthrough_tests() { return walkthrough; }
 
 bool extra_force() { return noted.force; }
+
+bool extra_terminal() { return noted.terminal; }

@@ -197,6 +197,24 @@ TEST_F(TerminalPlay, TypedAccentsReachTheCommandLineOnly) {
     EXPECT_EQ(game.wait_exit(5), 0) << game.seen;
 }
 
+// A source with warnings waits for a line before it plays: all of that line,
+// so the next one answers the game's first question.
+TEST_F(TerminalPlay, TheWarningsTakeAWholeLine) {
+    std::string source = read_text(folder / "demo.adv");
+    write_text(folder / "demo.adv", "A line before the first section.\n" + source);
+    Session game;
+    ASSERT_TRUE(game.start({QUV_BINARY, "--terminal", "demo"}, folder));
+    game.read_until("Warning 1 at line 1 in file demo.adv:\nA line before the first section.\n");
+    game.send("ok, go on\n");
+    game.read_until("Restore a saved game? (y/n)");
+    game.send("n\n");
+    std::string answered = game.read_until("\n>");
+    EXPECT_EQ(answered.rfind("n\n", 0), 0u) << answered;
+    EXPECT_NE(answered.find("Outside the Owl House"), std::string::npos) << answered;
+    game.close_input();
+    EXPECT_EQ(game.wait_exit(5), 0) << game.seen;
+}
+
 // Without a display the window cannot open; the message says what to do.
 TEST_F(TerminalPlay, NoDisplaySaysToUseIt) {
     program_run ran = run_program(QUV_BINARY, folder, {"demo"});
