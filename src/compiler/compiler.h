@@ -55,6 +55,7 @@ struct text_continuation {
 struct source_read_state {
     int include_depth = 0;    // include files open right now
     int reads_active = 0;     // read_source calls under way (the outermost file and its includes)
+    int lookups_held = 0;     // indexed_word_lookups alive: the word tables stay as they are
     int includes_opened = 0;  // include files opened since the outermost read began
     long long bytes_read = 0; // bytes read since the outermost read began, at most MAX_SOURCE_BYTES
     bool over_bound = false;  // a file went past MAX_SOURCE_BYTES: the whole read has stopped
@@ -76,10 +77,23 @@ void reset_source_read();
 
 // The lookups of the database (find_variable, find_verb_number,
 // find_noun_number) with the same answers: through the per-read indexes while
-// a source is read, otherwise by the database itself.
+// a source is read or an indexed_word_lookups is alive, otherwise by the
+// database itself.
 int16_t source_find_variable(const char* word);
 int16_t source_find_verb(const char* word);
 int16_t source_find_noun(const char* word);
+
+// For a caller that compiles many rule lines outside a read (the rule
+// printer compiles each line it writes back): while one is alive, the word
+// lookups go through indexes taken afresh from the tables, which must not
+// change meanwhile. The rule tables may.
+class indexed_word_lookups {
+public:
+    indexed_word_lookups();
+    ~indexed_word_lookups();
+    indexed_word_lookups(const indexed_word_lookups&) = delete;
+    indexed_word_lookups& operator=(const indexed_word_lookups&) = delete;
+};
 
 // ---------------------------------------------------------------- reader
 

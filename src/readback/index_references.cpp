@@ -1,5 +1,7 @@
 // The cross references of the game index, both ways: under every entry the
 // rules that test or change it, and under every rule what it names.
+#include <algorithm>
+
 #include "../compiler/compiler.h"
 #include "index_page.h"
 
@@ -42,6 +44,12 @@ std::string names_line(const char* how, const std::vector<std::string>& links) {
     return html + "</div>";
 }
 
+// Orders mentions and rule numbers by rule, as the mentions lie.
+struct by_rule {
+    bool operator()(const rule_mention& mention, int rule) const { return mention.rule < rule; }
+    bool operator()(int rule, const rule_mention& mention) const { return rule < mention.rule; }
+};
+
 // One rule: its source lines, lines that would not compile back to their
 // record marked, and what it tests and changes.
 std::string rule_article(const game_rules& rules, int index) {
@@ -55,8 +63,9 @@ std::string rule_article(const game_rules& rules, int index) {
     }
     html += "</pre>\n";
     std::vector<std::string> tested, changed;
-    for (const rule_mention& mention : rules.mentions)
-        if (mention.rule == index) (mention.tests ? tested : changed).push_back(mention_link(mention));
+    auto [first, last] = std::equal_range(rules.mentions.begin(), rules.mentions.end(), index, by_rule{});
+    for (auto mention = first; mention != last; ++mention)
+        (mention->tests ? tested : changed).push_back(mention_link(*mention));
     std::string names = names_line("tests", tested) + names_line("uses", changed);
     if (!names.empty()) html += "<div class=\"names\">" + names + "</div>\n";
     return html + "</article>\n";

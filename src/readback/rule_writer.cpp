@@ -4,8 +4,10 @@
 // Where that form would be read differently (a word taken for an argument of
 // the keyword before it, a name that finds another entry first), every
 // argument is written out, and then everything as numbers.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 
 #include "../compiler/compiler.h"
 #include "readback.h"
@@ -15,6 +17,56 @@ namespace {
 enum line_form { READABLE, EXPLICIT, NUMERIC };
 
 std::string field_text(const char (&field)[8]) { return std::string(field, strnlen(field, 8)); }
+
+// The game's words as the printer asks after them, gathered once for all the
+// lines it writes: the database's lookups by name through indexes (the same
+// answers), and the entries of each verb and noun number in table order.
+class printer_words {
+public:
+    printer_words() {
+        verbs_.catch_up(db.verbs, &vocabulary_entry::word);
+        nouns_.catch_up(db.nouns, &vocabulary_entry::word);
+        variables_.catch_up(db.variables, &variable_record::name);
+        verbs_by_number_ = by_number(db.verbs);
+        nouns_by_number_ = by_number(db.nouns);
+    }
+
+    int16_t variable(const std::string& word) const {
+        int position = variables_.find(word.c_str());
+        return position < 0 ? 0 : int16_t(position);
+    }
+    int16_t verb(const std::string& word) const { return number_of(verbs_, db.verbs, word); }
+    int16_t noun(const std::string& word) const { return number_of(nouns_, db.nouns, word); }
+
+    // Positions in db.verbs (nouns: db.nouns) of the entries with `number`,
+    // in table order.
+    std::span<const int> entries(bool nouns, int number) const {
+        const std::vector<int>& positions = nouns ? nouns_by_number_ : verbs_by_number_;
+        const std::vector<vocabulary_entry>& table = nouns ? db.nouns : db.verbs;
+        auto first = std::lower_bound(positions.begin(), positions.end(), number,
+                                      [&](int position, int n) { return table[size_t(position)].number < n; });
+        auto last = first;
+        while (last != positions.end() && table[size_t(*last)].number == number) ++last;
+        return {first, last};
+    }
+
+private:
+    static std::vector<int> by_number(const std::vector<vocabulary_entry>& table) {
+        std::vector<int> positions(table.size());
+        for (size_t i = 0; i < table.size(); ++i) positions[i] = int(i);
+        std::stable_sort(positions.begin(), positions.end(),
+                         [&](int a, int b) { return table[size_t(a)].number < table[size_t(b)].number; });
+        return positions;
+    }
+    static int16_t number_of(const word_index& index, const std::vector<vocabulary_entry>& table,
+                             const std::string& word) {
+        int position = index.find(word.c_str());
+        return position < 0 ? 0 : table[size_t(position)].number;
+    }
+
+    word_index verbs_, nouns_, variables_;
+    std::vector<int> verbs_by_number_, nouns_by_number_;
+};
 
 // A word of the line must stay one word and reach the compiler whole.
 bool usable_word(const std::string& word) {
@@ -30,13 +82,13 @@ bool starts_with_number(const std::string& word) {
 
 // The name the compiler resolves to `value` for a first argument of this
 // keyword, trying the lookups in its order; "" when there is none.
-std::string name_for(const rule_keyword& keyword, int value) {
+std::string name_for(const printer_words& words, const rule_keyword& keyword, int value) {
     auto resolves = [&](const std::string& word) {
         if (!usable_word(word) || starts_with_number(word)) return false;
         int found = 0;
-        if (keyword.first_arg & ARG_VARIABLE) found = find_variable(word.c_str());
-        if (!found && (keyword.first_arg & ARG_VERB)) found = find_verb_number(word.c_str());
-        if (!found && (keyword.first_arg & ARG_NOUN)) found = find_noun_number(word.c_str());
+        if (keyword.first_arg & ARG_VARIABLE) found = words.variable(word);
+        if (!found && (keyword.first_arg & ARG_VERB)) found = words.verb(word);
+        if (!found && (keyword.first_arg & ARG_NOUN)) found = words.noun(word);
         return found == value;
     };
     if (value == 0) return "";
@@ -44,34 +96,35 @@ std::string name_for(const rule_keyword& keyword, int value) {
         std::string name = field_text(db.variables[size_t(value)].name);
         if (resolves(name)) return name;
     }
-    const std::vector<vocabulary_entry>* words = nullptr;
-    if (keyword.first_means == MEANS_VERB) words = &db.verbs;
-    if (keyword.first_means == MEANS_NOUN) words = &db.nouns;
-    if (words)
-        for (const vocabulary_entry& entry : *words)
-            if (entry.number == value && resolves(field_text(entry.word))) return field_text(entry.word);
+    if (keyword.first_means != MEANS_VERB && keyword.first_means != MEANS_NOUN) return "";
+    bool nouns = keyword.first_means == MEANS_NOUN;
+    const std::vector<vocabulary_entry>& table = nouns ? db.nouns : db.verbs;
+    for (int position : words.entries(nouns, value)) {
+        std::string word = field_text(table[size_t(position)].word);
+        if (resolves(word)) return word;
+    }
     return "";
 }
 
 // A word that stands for 0 and nothing else: it begins with "0" (so that
 // "set x 0" still writes its 0) and names no variable.
-std::string zero_word() {
+std::string zero_word(const printer_words& words) {
     std::string word = "0";
-    while (word.size() < 8 && find_variable(word.c_str())) word += '0';
+    while (word.size() < 8 && words.variable(word)) word += '0';
     return word;
 }
 
 // A word the compiler passes over: no keyword, no variable, no number.
-std::string filler_word(char kind) {
+std::string filler_word(const printer_words& words, char kind) {
     std::string word = is_condition_kind(kind) ? "true" : "nothing";
     for (const char* other : {"-", "--", "---"})
-        if (find_variable(word.c_str())) word = other;
+        if (words.variable(word)) word = other;
     return word;
 }
 
 // One opcode slot as words, or false when no words make it.
-bool slot_words(const statement_record& record, int slot, keyword_table table, line_form form,
-                std::string* out) {
+bool slot_words(const printer_words& words, const statement_record& record, int slot, keyword_table table,
+                line_form form, std::string* out) {
     int code = record.opcodes[slot];
     bool negated = code < 0;
     if (negated) code = -code;
@@ -83,24 +136,24 @@ bool slot_words(const statement_record& record, int slot, keyword_table table, l
         // A bare variable test, which no action keyword spells.
         if (code != COND_GT || a2 != 0 || a1 <= 0 || a1 >= variable_count()) return false;
         std::string name = field_text(db.variables[size_t(a1)].name);
-        if (!usable_word(name) || find_variable(name.c_str()) != a1) return false;
+        if (!usable_word(name) || words.variable(name) != a1) return false;
         *out = prefix + name;
         return true;
     }
     if (negated && !keyword->negatable) return false;
-    std::string first = form == NUMERIC ? "" : name_for(*keyword, a1);
-    if (first.empty()) first = a1 == 0 ? zero_word() : std::to_string(a1);
+    std::string first = form == NUMERIC ? "" : name_for(words, *keyword, a1);
+    if (first.empty()) first = a1 == 0 ? zero_word(words) : std::to_string(a1);
     int written = 2;
     if (form == READABLE && a2 == keyword->second_arg) written = a1 == 0 ? 0 : 1;
     *out = prefix + keyword->word;
     if (written >= 1) *out += " " + first;
-    if (written == 2) *out += " " + (a2 == 0 ? zero_word() : std::to_string(a2));
+    if (written == 2) *out += " " + (a2 == 0 ? zero_word(words) : std::to_string(a2));
     return true;
 }
 
 // The line in one form; false when some slot has no words.
-bool line_in_form(const statement_record& record, const char* lead, line_form form,
-                  std::string* out) {
+bool line_in_form(const printer_words& words, const statement_record& record, const char* lead,
+                  line_form form, std::string* out) {
     keyword_table table = keywords_of_kind(record.line_kind);
     *out = lead;
     int used = 0;
@@ -108,11 +161,11 @@ bool line_in_form(const statement_record& record, const char* lead, line_form fo
     for (int slot = used; slot < OPCODE_SLOTS; ++slot)
         if (record.opcodes[slot] != OPCODE_UNUSED) return false;  // a gap the compiler never leaves
     for (int slot = 0; slot < used; ++slot) {
-        std::string words;
-        if (!slot_words(record, slot, table, form, &words)) return false;
-        *out += " " + words;
+        std::string slot_text;
+        if (!slot_words(words, record, slot, table, form, &slot_text)) return false;
+        *out += " " + slot_text;
     }
-    if (used == 0) *out += " " + filler_word(record.line_kind);
+    if (used == 0) *out += " " + filler_word(words, record.line_kind);
     return true;
 }
 
@@ -144,7 +197,7 @@ namespace {
 
 // The line of one record; compiling it back for comparison uses the events
 // table, which the caller has emptied.
-rule_source_line line_of(const statement_record& record, char chain_head) {
+rule_source_line line_of(const printer_words& words, const statement_record& record, char chain_head) {
     rule_source_line out;
     const char* lead = lead_word(record.line_kind, chain_head);
     if (!lead) return out;
@@ -154,24 +207,28 @@ rule_source_line line_of(const statement_record& record, char chain_head) {
         return out;
     }
     for (line_form form : {READABLE, EXPLICIT, NUMERIC}) {
-        if (line_in_form(record, lead, form, &out.text) && compiles_back(out.text, record)) {
+        if (line_in_form(words, record, lead, form, &out.text) && compiles_back(out.text, record)) {
             out.exact = true;
             return out;
         }
     }
-    if (!line_in_form(record, lead, EXPLICIT, &out.text)) out.text = lead;
+    if (!line_in_form(words, record, lead, EXPLICIT, &out.text)) out.text = lead;
     return out;
 }
 
 // Runs `print` with both rule tables moved aside (the compiler appends to
-// them), and puts them back after.
+// them), and puts them back after. The word tables stay as they are, so the
+// lines compiled back look their words up through indexes.
 template <typename Print>
 auto with_tables_aside(Print print) {
     std::vector<statement_record> events = std::move(db.events);
     std::vector<statement_record> actions = std::move(db.actions);
     db.events.clear();
     db.actions.clear();
-    auto result = print(events, actions);
+    auto result = [&] {
+        indexed_word_lookups indexed;
+        return print(events, actions);
+    }();
     db.events = std::move(events);
     db.actions = std::move(actions);
     return result;
@@ -180,19 +237,20 @@ auto with_tables_aside(Print print) {
 }  // namespace
 
 rule_source_line rule_source_of(const statement_record& record, char chain_head) {
-    return with_tables_aside([&](const auto&, const auto&) { return line_of(record, chain_head); });
+    return with_tables_aside([&](const auto&, const auto&) { return line_of(printer_words(), record, chain_head); });
 }
 
 std::vector<rule_source_line> rule_source(int table) {
     return with_tables_aside([&](const auto& events, const auto& actions) {
         const std::vector<statement_record>& records = table == EVENTS_TABLE ? events : actions;
+        printer_words words;
         std::vector<rule_source_line> lines;
         int depth = 0;
         char chain_head = 0;
         for (const statement_record& record : records) {
             if (record.line_kind == KIND_END && depth > 0) --depth;
             if (record.line_kind == KIND_IF || record.line_kind == KIND_WHILE) chain_head = record.line_kind;
-            rule_source_line line = line_of(record, chain_head);
+            rule_source_line line = line_of(words, record, chain_head);
             line.depth = depth;
             lines.push_back(line);
             if (is_opener_kind(record.line_kind)) ++depth;
