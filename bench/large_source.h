@@ -19,12 +19,16 @@ struct source_shape {
     int event_lines;
     int action_lines;
     int message_lines;  // text lines of each message
+    int extra_nouns = 0;  // nouns beside the objects' own, numbered after them, defined before them
 };
 
 // The large game of the compile benchmarks.
 constexpr source_shape LARGE_GAME = {2000, 2000, 300, 200, 60, 2000, 3000, 1};
 // As far as the tables and the string pool go: the pool ends up nearly full.
 constexpr source_shape GAME_AT_LIMITS = {2000, 2000, 1800, 250, 200, 9000, 12000, 1};
+// A vocabulary as full as its table goes (32,000 nouns), with rules that name
+// nouns from all over it: what the decompiler and the index find names for.
+constexpr source_shape GAME_OF_MANY_NOUNS = {2000, 2000, 300, 250, 200, 6000, 10000, 1, 30000};
 
 struct generated_source {
     std::string folder;
@@ -50,12 +54,16 @@ inline std::vector<std::string> rule_lines(const source_shape& g, int table, int
     for (int i = 1; int(lines.size()) <= count; ++i) {
         int loc = 1 + (i * 37) % g.locations, obj = 1 + (i * 53) % g.objects;
         int msg = 1 + i % g.messages, var = 3 + i % (g.variables - 2), verb = 24 + i % g.extra_verbs;
+        // The noun a command names: an object's, or in every other round of
+        // the six kinds below one of the other nouns.
+        std::string noun = str("obj%d", obj);
+        if (g.extra_nouns > 0 && i / 6 % 2 == 1) noun = str("thing%d", g.objects + 1 + (i * 7919) % g.extra_nouns);
         switch (i % 6) {
         case 0:
             if (table == 0)
                 lines.push_back(str("if at %d and carried %d", loc, obj));
             else
-                lines.push_back(str("if verb act%d noun obj%d at %d", verb, obj, loc));
+                lines.push_back(str("if verb act%d noun %s at %d", verb, noun.c_str(), loc));
             lines.push_back(str("then message %d", msg));
             break;
         case 1:
@@ -68,7 +76,7 @@ inline std::vector<std::string> rule_lines(const source_shape& g, int table, int
             if (table == 0)
                 lines.push_back(str("if random 5 100 present %d", obj));
             else
-                lines.push_back(str("if verb act%d anynoun obj%d", verb, obj));
+                lines.push_back(str("if verb act%d anynoun %s", verb, noun.c_str()));
             lines.push_back("then {");
             lines.push_back(str("  if isin %d %d", obj, loc));
             lines.push_back(str("  then put %d -1 message %d", obj, msg));
@@ -84,7 +92,7 @@ inline std::vector<std::string> rule_lines(const source_shape& g, int table, int
             if (table == 0)
                 lines.push_back(str("if eq v%d %d here %d", var, i % 9, obj));
             else
-                lines.push_back(str("if verb act%d noun obj%d noun2 obj%d", verb, obj, 1 + (obj + 1) % g.objects));
+                lines.push_back(str("if verb act%d noun %s noun2 obj%d", verb, noun.c_str(), 1 + (obj + 1) % g.objects));
             lines.push_back("then fbegin");
             lines.push_back(str("  if owned %d", obj));
             lines.push_back(str("  then swap %d %d continue", obj, 1 + (obj + 3) % g.objects));
@@ -135,6 +143,7 @@ inline generated_source write_large_source(const std::string& folder, const sour
     main_lines.push_back("#23,quit,q");
     for (int v = 24; v < 24 + g.extra_verbs; ++v) main_lines.push_back(str("#%d,act%d,do%d", v, v, v));
     main_lines.push_back("[Nouns]");
+    for (int n = g.objects + 1; n <= g.objects + g.extra_nouns; ++n) main_lines.push_back(str("#%d,thing%d", n, n));
     for (int n = 1; n <= g.objects; ++n) main_lines.push_back(str("#%d,obj%d", n, n));
     main_lines.push_back("@" + s.folder + "/locations.adv");
     main_lines.push_back("@" + s.folder + "/objects.adv");

@@ -90,6 +90,22 @@ report "check: game at the limits, against its compile" \
   "$(awk -v c="$checked" -v t="$total" 'BEGIN { printf "%.2f", c / t }')" 3 times
 echo "    (whole process $checked)"
 
+# quv --decompile and quv --index of a game of 32,000 nouns whose rules name
+# nouns from all over them, against its compile: each rule line is named
+# and compiled back. The index also runs the check and writes the page.
+read -r _ nouns_bytes _ < <("$build/bench/quv_bench_source" "$work/nouns" nouns)
+nouns_compiled=$(cd "$work/nouns" && instructions "$quv" --compile game)
+mkdir "$work/nouns/back"
+cp "$work/nouns/game.quv" "$work/nouns/back/"
+decompiled=$(cd "$work/nouns/back" && instructions "$quv" --decompile game)
+[ -f "$work/nouns/back/game.adv" ] || { echo "bench.sh: the game of many nouns did not decompile" >&2; exit 1; }
+report "decompile: game of many nouns, against its compile" \
+  "$(awk -v d="$decompiled" -v c="$nouns_compiled" 'BEGIN { printf "%.2f", d / c }')" 2 times
+indexed=$(cd "$work/nouns/back" && instructions "$quv" --index="$work/nouns/index" game.quv)
+report "index: game of many nouns, against its compile" \
+  "$(awk -v i="$indexed" -v c="$nouns_compiled" 'BEGIN { printf "%.2f", i / c }')" 6 times
+echo "    (whole processes: compile $nouns_compiled of $nouns_bytes bytes, decompile $decompiled, index $indexed)"
+
 # A picture: load_picture, the blit to the screen included, against libpng
 # reading the rows of the same file as they are stored, for smooth,
 # photo-like and noisy pictures in true colour, palette and grey. Only the

@@ -230,6 +230,24 @@ TEST(Decompile, TheRulePrinterGivesOneLinePerRecordAndLeavesTheTables) {
     EXPECT_TRUE(db.events.empty());
 }
 
+// The words of a source read earlier must not linger: the compiled game
+// loaded after it has as many nouns, other words on the same numbers.
+TEST(Decompile, TheRulePrinterNamesTheWordsOfTheGameLoadedNow) {
+    fs::path dir = test_folder();
+    write_text(dir / "rope.adv", "[Nouns]\n#1,rope\n#2,lamp\n[Actions]\nif noun rope\nthen message 1\n");
+    ASSERT_EQ(load_source(dir / "rope.adv"), 0);
+    ASSERT_EQ(write_compiled_game((dir / "rope.quv").c_str()), 0);
+    write_text(dir / "lamp.adv", "[Nouns]\n#1,lamp\n#2,rope\n[Actions]\nif noun lamp\n");
+    ASSERT_EQ(load_source(dir / "lamp.adv"), 0);
+    ASSERT_EQ(rule_source(ACTIONS_TABLE)[0].text, "if noun lamp");
+    fresh_database();
+    ASSERT_EQ(read_compiled_game((dir / "rope.quv").c_str()), 0);
+    std::vector<rule_source_line> lines = rule_source(ACTIONS_TABLE);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].text, "if noun rope");
+    EXPECT_TRUE(lines[0].exact);
+}
+
 TEST(Decompile, TheOptionKeepsAnExistingSourceUnlessForced) {
     fs::path dir = test_folder();
     write_text(dir / "game.adv", OLD_RULES);
