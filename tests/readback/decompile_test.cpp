@@ -39,7 +39,7 @@ TEST(Decompile, DemoAndEveryEndToEndFixtureComeBackByteForByte) {
 
 TEST(Decompile, TheGeneratedLargeGamesComeBackByteForByte) {
     fs::path dir = test_folder();
-    for (const source_shape& shape : {LARGE_GAME, GAME_AT_LIMITS}) {
+    for (const source_shape& shape : {LARGE_GAME, GAME_AT_LIMITS, GAME_OF_MANY_NOUNS}) {
         generated_source game = write_large_source((dir / "source").string(), shape);
         expect_round_trip(game.main_file, dir);
         EXPECT_GE(event_count() + action_count(), shape.event_lines + shape.action_lines - 2);
