@@ -9,7 +9,7 @@
 
 int main(int argc, char** argv) {
     bool nouns = argc == 3 && std::strcmp(argv[2], "nouns") == 0;
-    bool known_shape = argc == 2 || nouns || std::strcmp(argv[2], "limits") == 0;
+    bool known_shape = argc != 3 || nouns || std::strcmp(argv[2], "limits") == 0;
     // An option is no folder (a "--help" once left a folder of that name).
     if (argc < 2 || argc > 3 || argv[1][0] == '-' || !known_shape) {
         std::fprintf(stderr, "usage: quv_bench_source FOLDER [limits|nouns]\n");
