@@ -47,7 +47,7 @@ public:
                                       [&](int position, int n) { return table[size_t(position)].number < n; });
         auto last = first;
         while (last != positions.end() && table[size_t(*last)].number == number) ++last;
-        return {first, last};
+        return {positions.data() + (first - positions.begin()), size_t(last - first)};
     }
 
 private:
