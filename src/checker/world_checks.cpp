@@ -69,6 +69,11 @@ void check_start_and_darkness(check_context& c, const rule_uses& u) {
                                     db.StartLocation));
     }
     if (location_defined(0)) return;
+    // Location 0's name is what lets any description be drawn at all.
+    if (highest_location() >= 1)
+        warn(c, NO_LINE,
+             "there is no location 0 (the darkness), so no location shows its description, objects or exits;"
+             " define one, as in \"#0,Darkness,,0\"");
     for (int n = 1; n <= highest_location(); ++n) {
         if (location_defined(n) && (db.locations[size_t(n)].flags & LOC_DARK)) {
             warn(c, line_in(c.defined.locations, n),
