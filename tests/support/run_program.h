@@ -29,6 +29,7 @@ struct program_input {
     std::string text;  // written to standard input, which is then closed
     int hold_ms = 0;   // standard input stays open and silent this long, or until the program ends
     bool error_to_terminal = false;  // standard error is a terminal (a pty; keep what it gets short)
+    std::vector<std::string> environment = {};  // "NAME=VALUE" entries, each replacing what the program inherits
 };
 
 inline std::string read_text(const std::filesystem::path& path) {
@@ -103,6 +104,7 @@ inline program_run run_program(const std::string& binary, const std::filesystem:
         if (chdir(dir.c_str()) != 0) _exit(126);
         unsetenv("DISPLAY");
         unsetenv("WAYLAND_DISPLAY");
+        for (const std::string& entry : input.environment) putenv(const_cast<char*>(entry.c_str()));
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(program_name.empty() ? binary.c_str() : program_name.c_str()));
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
