@@ -139,13 +139,15 @@ TEST(Decompile, OlderVersionsGiveSourcesThatPlayTheSame) {
         write_gzip(old_dir / "game.quv", as_old_version(current, pool_length, c.magic));
         fs::copy_file(dir / "keys.txt", old_dir / "keys.txt");
         fs::copy_file(dir / "keys.txt", new_dir / "keys.txt");
-        ASSERT_EQ(run_quv(old_dir, "--decompile game").status, 0);
+        ASSERT_EQ(run_quv(old_dir, {"--decompile", "game"}).status, 0);
         fs::copy_file(old_dir / "game.adv", new_dir / "game.adv");
-        ASSERT_EQ(run_quv(new_dir, "--compile game").status, 0);
+        ASSERT_EQ(run_quv(new_dir, {"--compile", "game"}).status, 0);
         fs::remove(new_dir / "game.adv");
-        std::string play = "--keys=keys.txt --transcript=out.txt --seed=1 game";
-        run_result old_run = run_quv(old_dir / ".", "--binary " + play);
-        run_result new_run = run_quv(new_dir, play);
+        std::vector<std::string> play = {"--keys=keys.txt", "--transcript=out.txt", "--seed=1", "game"};
+        std::vector<std::string> binary_play = play;
+        binary_play.insert(binary_play.begin(), "--binary");
+        program_run old_run = run_quv(old_dir / ".", binary_play);
+        program_run new_run = run_quv(new_dir, play);
         std::string old_transcript = read_text(old_dir / "out.txt");
         EXPECT_EQ(read_text(new_dir / "out.txt"), old_transcript);
         EXPECT_EQ(new_run.status, old_run.status);
@@ -251,22 +253,22 @@ TEST(Decompile, TheRulePrinterNamesTheWordsOfTheGameLoadedNow) {
 TEST(Decompile, TheOptionKeepsAnExistingSourceUnlessForced) {
     fs::path dir = test_folder();
     write_text(dir / "game.adv", OLD_RULES);
-    ASSERT_EQ(run_quv(dir, "--compile game").status, 0);
-    run_result kept = run_quv(dir, "--decompile game");
+    ASSERT_EQ(run_quv(dir, {"--compile", "game"}).status, 0);
+    program_run kept = run_quv(dir, {"--decompile", "game"});
     EXPECT_EQ(kept.status, 1);
     EXPECT_NE(kept.err.find("File game.adv exists (--force replaces it)!"), std::string::npos) << kept.err;
     EXPECT_EQ(read_text(dir / "game.adv"), OLD_RULES);
 
-    run_result forced = run_quv(dir, "game.quv --DECOMPILE --force");
+    program_run forced = run_quv(dir, {"game.quv", "--DECOMPILE", "--force"});
     EXPECT_EQ(forced.status, 0) << forced.err;
     EXPECT_NE(forced.err.find("Decompiled game.quv into game.adv"), std::string::npos) << forced.err;
     EXPECT_NE(read_text(dir / "game.adv").find("[Actions]\nif verb wave\nif verb shake\nthen message 1\nif verb knock\n{\n  if verb wave"), std::string::npos);
 
     fs::remove(dir / "game.adv");
-    EXPECT_EQ(run_quv(dir, "--decompile game").status, 0);
+    EXPECT_EQ(run_quv(dir, {"--decompile", "game"}).status, 0);
     EXPECT_TRUE(fs::exists(dir / "game.adv"));
 
-    run_result missing = run_quv(dir, "--decompile other");
+    program_run missing = run_quv(dir, {"--decompile", "other"});
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.err.find("File other.quv not found!"), std::string::npos) << missing.err;
     EXPECT_FALSE(fs::exists(dir / "other.adv"));

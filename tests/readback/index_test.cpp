@@ -25,18 +25,6 @@ fs::path castle_folder() {
     return dir;
 }
 
-// Runs quv in `folder` with PATH set to `path`.
-run_result run_with_path(const fs::path& folder, const std::string& arguments, const std::string& path) {
-    std::string command = "cd '" + folder.string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY PATH='" + path +
-                          "' '" QUV_BINARY "' " + arguments + " >stdout.txt 2>stderr.txt </dev/null";
-    int raw = std::system(command.c_str());
-    run_result r;
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.out = read_text(folder / "stdout.txt");
-    r.err = read_text(folder / "stderr.txt");
-    return r;
-}
-
 // The element that carries id="`id`", from its tag to its closing tag
 // (entries and rules never nest in their own kind); "" when there is none.
 std::string element(const std::string& page, const std::string& id) {
@@ -63,7 +51,7 @@ std::string map_of(const std::string& page) {
 
 TEST(GameIndex, EveryEntryIsOnTheMapAndEveryLinkLandsOnAnEntry) {
     fs::path dir = castle_folder();
-    run_result r = run_quv(dir, "--index=out castle");
+    program_run r = run_quv(dir, {"--index=out", "castle"});
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     std::string page = read_text(dir / "out/index.html");
     std::string map = map_of(page);
@@ -89,7 +77,7 @@ TEST(GameIndex, EveryEntryIsOnTheMapAndEveryLinkLandsOnAnEntry) {
 
 TEST(GameIndex, EntriesNameTheirRulesAndRulesNameTheirEntries) {
     fs::path dir = castle_folder();
-    ASSERT_EQ(run_quv(dir, "--index=out castle").status, 0);
+    ASSERT_EQ(run_quv(dir, {"--index=out", "castle"}).status, 0);
     std::string page = read_text(dir / "out/index.html");
     struct reference {
         const char* entry;
@@ -126,7 +114,7 @@ TEST(GameIndex, EntriesNameTheirRulesAndRulesNameTheirEntries) {
 
 TEST(GameIndex, GameTextsAreEscapedAndThePicturesCopied) {
     fs::path dir = castle_folder();
-    ASSERT_EQ(run_quv(dir, "--index=out castle").status, 0);
+    ASSERT_EQ(run_quv(dir, {"--index=out", "castle"}).status, 0);
     std::string page = read_text(dir / "out/index.html");
     for (const char* raw : {"<script>", "<b>&</b>", "<tags>", "<brass>", "<i>Hall</i>", "<ok>", "\"quotes\""})
         EXPECT_EQ(page.find(raw), std::string::npos) << raw;
@@ -162,7 +150,7 @@ TEST(GameIndex, WithoutAWorkingDotThePageSaysSoAndKeepsItsTables) {
                            case_{(dir / "broken").string() + ":/usr/bin:/bin", "could not draw the map: dot: cannot draw today"}}) {
         SCOPED_TRACE(c.path);
         fs::remove_all(dir / "out");
-        run_result r = run_with_path(dir, "--index=out castle", c.path);
+        program_run r = run_quv(dir, {"--index=out", "castle"}, {"PATH=" + c.path});
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
         std::string page = read_text(dir / "out/index.html");
@@ -179,7 +167,7 @@ TEST(GameIndex, AMapTooLargeForDotIsLeftOutWithANote) {
     for (int n = 1; n <= 1001; ++n)
         source += "#" + std::to_string(n) + ",Room " + std::to_string(n) + ",,0," + std::to_string(n % 1001 + 1) + "\nA room.\n";
     write_text(dir / "maze.adv", source);
-    run_result r = run_quv(dir, "--index=out maze");
+    program_run r = run_quv(dir, {"--index=out", "maze"});
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     std::string page = read_text(dir / "out/index.html");
     EXPECT_EQ(page.find("<svg"), std::string::npos);
@@ -204,9 +192,9 @@ TEST(GameIndex, FiltersTakeAndGiveMoreThanAPipeHolds) {
 
 TEST(GameIndex, ASourceAndItsCompiledFileGiveTheSamePage) {
     fs::path dir = castle_folder();
-    ASSERT_EQ(run_quv(dir, "-c castle").status, 0);
-    ASSERT_EQ(run_quv(dir, "--index=from-source castle").status, 0);
-    ASSERT_EQ(run_quv(dir, "-b --index=from-compiled castle").status, 0);
+    ASSERT_EQ(run_quv(dir, {"-c", "castle"}).status, 0);
+    ASSERT_EQ(run_quv(dir, {"--index=from-source", "castle"}).status, 0);
+    ASSERT_EQ(run_quv(dir, {"-b", "--index=from-compiled", "castle"}).status, 0);
     std::string from_source = read_text(dir / "from-source/index.html");
     std::string from_compiled = read_text(dir / "from-compiled/index.html");
     const std::string source_origin = "<span id=\"origin\">castle.adv</span>";
@@ -230,7 +218,7 @@ TEST(GameIndex, ASourceAndItsCompiledFileGiveTheSamePage) {
 TEST(GameIndex, ASourceWithErrorsWritesNoIndex) {
     fs::path dir = test_folder();
     write_text(dir / "bad.adv", "[Locations]\n#1,Hall\n[Bogus]\n");
-    run_result r = run_quv(dir, "--index=out bad");
+    program_run r = run_quv(dir, {"--index=out", "bad"});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.out.find("Error"), std::string::npos) << r.out;
     EXPECT_FALSE(fs::exists(dir / "out/index.html"));

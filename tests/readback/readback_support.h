@@ -3,14 +3,11 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <zlib.h>
 
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,29 +15,17 @@
 #include "compiler/compiler.h"
 #include "database/database.h"
 #include "readback/readback.h"
+#include "support/run_program.h"
 
 namespace readback_test {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<unsigned char>;
 
-inline std::string read_text(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline void write_text(const fs::path& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-}
-
 // An empty folder of the test's own under the scratch folder.
 inline fs::path test_folder() {
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    fs::path dir = fs::path(QUV_SCRATCH) / (std::string(info->test_suite_name()) + "." + info->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
+    return fresh_folder(std::string(info->test_suite_name()) + "." + info->name());
 }
 
 // An emptied database, as at the start of a run (read_source starts its own
@@ -97,21 +82,13 @@ inline std::string first_difference(const Bytes& a, const Bytes& b) {
            ", first difference at byte " + std::to_string(i);
 }
 
-struct run_result {
-    int status = -1;
-    std::string out, err;
-};
-
-// Runs quv with `arguments` in `folder`, without a display.
-inline run_result run_quv(const fs::path& folder, const std::string& arguments) {
-    std::string command = "cd '" + folder.string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY '" QUV_BINARY
-                          "' " + arguments + " >stdout.txt 2>stderr.txt </dev/null";
-    int raw = std::system(command.c_str());
-    run_result r;
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.out = read_text(folder / "stdout.txt");
-    r.err = read_text(folder / "stderr.txt");
-    return r;
+// Runs quv with `args` in `folder`, without a display; the "NAME=VALUE"
+// entries of `environment` replace what it would inherit.
+inline program_run run_quv(const fs::path& folder, const std::vector<std::string>& args,
+                           const std::vector<std::string>& environment = {}) {
+    program_input input;
+    input.environment = environment;
+    return run_program(QUV_BINARY, folder, args, input);
 }
 
 }  // namespace readback_test

@@ -82,7 +82,7 @@ constexpr const char* PASSING =
 
 TEST(Walkthrough, AFileWhoseChecksAllHoldPasses) {
     fs::path dir = game_folder(PASSING);
-    run_result run = run_quv(dir, "--test=walk.test walk");
+    program_run run = run_quv(dir, {"--test=walk.test", "walk"});
     EXPECT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_EQ(run.out, "walk.test: 6 tests, all passed\n");
     for (const auto& entry : fs::directory_iterator(dir))
@@ -108,7 +108,7 @@ TEST(Walkthrough, EveryFailingCheckIsReportedWhereItStands) {
         "* this one passes\n"            // 13
         "> look\n"                       // 14
         "A bare hall.\n");
-    run_result run = run_quv(dir, "--test=walk.test walk");
+    program_run run = run_quv(dir, {"--test=walk.test", "walk"});
     EXPECT_EQ(run.status, 1) << run.err;
     for (const char* line : {
              "walk.test:3: \"every check can fail\", at the start: expected \"Nowhere\"\n  shown:\n"
@@ -131,12 +131,12 @@ TEST(Walkthrough, EveryFailingCheckIsReportedWhereItStands) {
 
 TEST(Walkthrough, ATestWithoutASeedPlaysWithTheRunsAndSaysWhich) {
     fs::path dir = game_folder("* no seed of its own\n> flip\nTails.\n");
-    run_result heads = run_quv(dir, "--test=walk.test --seed=1 walk");
+    program_run heads = run_quv(dir, {"--test=walk.test", "--seed=1", "walk"});
     EXPECT_EQ(heads.status, 1);
     EXPECT_NE(heads.out.find("walk.test:3: \"no seed of its own\" (seed 1), after > flip: expected \"Tails.\""),
               std::string::npos)
         << heads.out;
-    EXPECT_EQ(run_quv(dir, "--test=walk.test --seed=3 walk").status, 0);
+    EXPECT_EQ(run_quv(dir, {"--test=walk.test", "--seed=3", "walk"}).status, 0);
 }
 
 TEST(Walkthrough, MistakesInTheFileAreReportedByLineBeforeAnythingPlays) {
@@ -171,7 +171,7 @@ TEST(Walkthrough, MistakesInTheFileAreReportedByLineBeforeAnythingPlays) {
     EXPECT_STREQ(failure_reason(), "t:2: a typed line holds at most 127 characters");
 
     fs::path dir = game_folder("* t\n/[/\n");
-    run_result run = run_quv(dir, "--test=walk.test walk");
+    program_run run = run_quv(dir, {"--test=walk.test", "walk"});
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err.rfind("quv: walk.test:2: bad regular expression /[/: ", 0), 0u) << run.err;
@@ -214,30 +214,32 @@ TEST(Walkthrough, TheFileReadsIntoTestsStepsAndChecks) {
 TEST(Walkthrough, TheOptionRefusesWhatItCannotUse) {
     fs::path dir = game_folder("* t\n> look\n");
     struct Case {
-        const char* arguments;
+        std::vector<std::string> arguments;
         int status;
         const char* said;  // on standard error
     } cases[] = {
-        {"--test=walk.test --keys=walk.test walk", 2, "quv: --test plays the game itself; it cannot be used with --keys"},
-        {"--test=walk.test --terminal walk", 2, "quv: --test plays the game itself; it cannot be used with --terminal"},
-        {"--test=missing.test walk", 2, "quv: cannot read the test file missing.test: No such file or directory"},
-        {"--test=. walk", 2, "quv: cannot read the test file .: "},
-        {"--test= walk", 2, "quv: --test needs a file name"},
-        {"--test=walk.test other", 1, "Error: Cannot find file other.adv nor file other.quv!"},
+        {{"--test=walk.test", "--keys=walk.test", "walk"}, 2, "quv: --test plays the game itself; it cannot be used with --keys"},
+        {{"--test=walk.test", "--terminal", "walk"}, 2, "quv: --test plays the game itself; it cannot be used with --terminal"},
+        {{"--test=missing.test", "walk"}, 2, "quv: cannot read the test file missing.test: No such file or directory"},
+        {{"--test=.", "walk"}, 2, "quv: cannot read the test file .: "},
+        {{"--test=", "walk"}, 2, "quv: --test needs a file name"},
+        {{"--test=walk.test", "other"}, 1, "Error: Cannot find file other.adv nor file other.quv!"},
     };
     for (const Case& c : cases) {
-        run_result run = run_quv(dir, c.arguments);
-        EXPECT_EQ(run.status, c.status) << c.arguments;
-        EXPECT_EQ(run.err.rfind(c.said, 0), 0u) << c.arguments << ": " << run.err;
+        std::string what;
+        for (const std::string& a : c.arguments) what += (what.empty() ? "" : " ") + a;
+        program_run run = run_quv(dir, c.arguments);
+        EXPECT_EQ(run.status, c.status) << what;
+        EXPECT_EQ(run.err.rfind(c.said, 0), 0u) << what << ": " << run.err;
     }
     // A source with errors is not played; one with warnings is, without
     // waiting for anyone to acknowledge them.
     write_text(dir / "broken.adv", "[Bogus]\n");
-    run_result broken = run_quv(dir, "--test=walk.test broken");
+    program_run broken = run_quv(dir, {"--test=walk.test", "broken"});
     EXPECT_EQ(broken.status, 1);
     EXPECT_EQ(broken.out, "Error 1 at line 1 in file broken.adv:\n[Bogus]\n");
     write_text(dir / "warned.adv", "[Locations]\n#x,Hall\n");
-    run_result warned = run_quv(dir, "--test=walk.test warned");
+    program_run warned = run_quv(dir, {"--test=walk.test", "warned"});
     EXPECT_EQ(warned.status, 0);
     EXPECT_EQ(warned.out, "Warning 2 at line 2 in file warned.adv:\n#x,Hall\nwalk.test: 1 test, all passed\n");
 }
@@ -245,8 +247,7 @@ TEST(Walkthrough, TheOptionRefusesWhatItCannotUse) {
 TEST(Walkthrough, TheDemosWalkthroughPasses) {
     fs::path dir = test_folder();
     fs::path examples = fs::path(QUV_SOURCE_DIR) / "examples";
-    run_result run = run_quv(dir, "--test='" + (examples / "demo.test").string() + "' '" +
-                                      (examples / "demo").string() + "'");
+    program_run run = run_quv(dir, {"--test=" + (examples / "demo.test").string(), (examples / "demo").string()});
     EXPECT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_NE(run.out.find("tests, all passed\n"), std::string::npos) << run.out;
     EXPECT_FALSE(fs::exists(examples / "demo.sv1")) << "the tests save in folders of their own";
