@@ -3,17 +3,18 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "database_fixture.h"
+#include "support/gzip_file.h"
 
 namespace {
 
@@ -30,16 +31,11 @@ std::string folder(const char* name) {
     return dir.string();
 }
 
-Bytes gunzip(const std::string& path) {
-    Bytes out;
-    gzFile f = gzopen(path.c_str(), "rb");
-    EXPECT_NE(f, nullptr) << path;
-    if (!f) return out;
-    unsigned char buffer[4096];
-    int got;
-    while ((got = gzread(f, buffer, sizeof buffer)) > 0) out.insert(out.end(), buffer, buffer + got);
-    gzclose(f);
-    return out;
+// The uncompressed content of the file at `path`, which must open.
+Bytes uncompressed(const std::string& path) {
+    std::optional<Bytes> content = gunzip(path);
+    EXPECT_TRUE(content) << path;
+    return content.value_or(Bytes{});
 }
 
 Bytes file_bytes(const std::string& path) {
@@ -50,13 +46,6 @@ Bytes file_bytes(const std::string& path) {
 void write_plain(const std::string& path, const Bytes& content) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(content.data()), std::streamsize(content.size()));
-}
-
-void write_gzip(const std::string& path, const Bytes& content) {
-    gzFile f = gzopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    ASSERT_EQ(gzwrite(f, content.data(), unsigned(content.size())), int(content.size()));
-    ASSERT_EQ(gzclose(f), Z_OK);
 }
 
 std::vector<std::string> folder_listing(const std::string& dir) {
@@ -181,7 +170,7 @@ TEST_F(CompiledGame, EmptyGameIsCountersDefaultsAndAOneBytePool) {
     default_settings(expected);
     le32(expected, 1);
     zeros(expected, 1);
-    EXPECT_EQ(gunzip(path), expected);
+    EXPECT_EQ(uncompressed(path), expected);
     EXPECT_EQ(file_bytes(path).at(0), 0x1F) << "gzip compressed";
 }
 
@@ -275,7 +264,7 @@ TEST_F(CompiledGame, RecordsAreLaidOutFieldByField) {
     zeros(e, 1);
     add(e, "Wet.");
     zeros(e, 1);
-    EXPECT_EQ(gunzip(path), e);
+    EXPECT_EQ(uncompressed(path), e);
 }
 
 // ---------------------------------------------------------------- round trip
@@ -332,7 +321,7 @@ TEST_F(CompiledGame, RoundTripKeepsTablesSettingsTextsAndPoolLength) {
     EXPECT_STREQ(db.StatusLine, "Moves: %moves%");
 
     ASSERT_EQ(write_compiled_game(second.c_str()), 0);
-    EXPECT_EQ(gunzip(second), gunzip(first)) << "nothing is lost or changed on the way";
+    EXPECT_EQ(uncompressed(second), uncompressed(first)) << "nothing is lost or changed on the way";
 }
 
 // ---------------------------------------------------------------- older versions
@@ -362,7 +351,7 @@ TEST_F(CompiledGame, OlderVersionsAreBroughtUpToDate) {
     db.actions = {rule('{'), rule('c'), rule('&'), rule('c'), rule('c'), rule('}')};
     std::string dir = folder("versions");
     ASSERT_EQ(write_compiled_game((dir + "/current.quv").c_str()), 0);
-    Bytes current = gunzip(dir + "/current.quv");
+    Bytes current = uncompressed(dir + "/current.quv");
     size_t pool_length = db.pool_cursor;
 
     struct Case {
@@ -440,7 +429,7 @@ SmallFile small_file(const std::string& dir) {
     add_word(db.verbs, "take", 1);
     std::string path = dir + "/small.quv";
     EXPECT_EQ(write_compiled_game(path.c_str()), 0);
-    f.content = gunzip(path);
+    f.content = uncompressed(path);
     size_t objects = 6 + 2 + 56 + 40 + 2 + 2 + 128;
     f.object_examine = objects + 2 + 12;
     f.verb_count = objects + 2 + 20;

@@ -102,13 +102,6 @@ Bytes as_old_version(Bytes content, uint32_t pool_length, const std::string& mag
     return content;
 }
 
-void write_gzip(const fs::path& path, const Bytes& content) {
-    gzFile f = gzopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    ASSERT_EQ(gzwrite(f, content.data(), unsigned(content.size())), int(content.size()));
-    ASSERT_EQ(gzclose(f), Z_OK);
-}
-
 // Rules whose meaning changed between versions: runs of if lines (or lines
 // in version 20) and plain blocks (fbegin blocks before 23).
 constexpr const char* OLD_RULES =

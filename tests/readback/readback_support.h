@@ -3,7 +3,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <cstdio>
 #include <cstring>
@@ -15,6 +14,7 @@
 #include "compiler/compiler.h"
 #include "database/database.h"
 #include "readback/readback.h"
+#include "support/gzip_file.h"
 #include "support/run_program.h"
 
 namespace readback_test {
@@ -47,21 +47,10 @@ inline int load_source(const fs::path& path) {
     return result;
 }
 
-inline Bytes gunzip(const fs::path& path) {
-    Bytes out;
-    gzFile f = gzopen(path.c_str(), "rb");
-    if (!f) return out;
-    unsigned char buffer[4096];
-    int got;
-    while ((got = gzread(f, buffer, sizeof buffer)) > 0) out.insert(out.end(), buffer, buffer + got);
-    gzclose(f);
-    return out;
-}
-
 // The loaded game's compiled file content, uncompressed.
 inline Bytes compiled_content(const fs::path& path) {
     EXPECT_EQ(write_compiled_game(path.c_str()), 0) << path;
-    return gunzip(path);
+    return gunzip(path).value_or(Bytes{});
 }
 
 // Writes the loaded game's source to `path`; the count of inexact records.
