@@ -211,6 +211,9 @@ void transcript_end_location() {
     bool same_place = t.location_written && now.status == last.status &&
                       now.description == last.description;
     if (same_place && now.status_line == last.status_line) return;
+    // A redraw that drew no line at all has nothing to set off.
+    bool drew_nothing = now.status.empty() && now.status_line.empty() && now.description.empty();
+    if (!t.location_written && drew_nothing) return;
     write_bottom();
     if (same_place) {
         write_line(now.status_line.data(), int(now.status_line.size()));

@@ -68,6 +68,17 @@ TEST_F(Transcript, StatusLineAloneWhenOnlyItChanged) {
               "\nHall\nTurns: 2\nA long hall.\n");
 }
 
+// A location that draws no line at all (an empty name, no description, no
+// location 0) leaves no block behind, not even its blank line.
+TEST_F(Transcript, LocationThatDrawsNothingWritesNothing) {
+    db.locations[0].name = 0;
+    add_location(2, "");
+    show_location(2, 1);
+    command("look\n");
+    show_location(2, 1);
+    EXPECT_EQ(transcript(), ">look\n");
+}
+
 TEST_F(Transcript, WrappedTextsAndEmptyLines) {
     say("one\\\\three");
     std::string words;
