@@ -41,40 +41,111 @@ bool read_seed(const std::string& line, uint32_t* seed) {
 }
 
 // The C library's regcomp builds every repetition out: "a{1,32767}" alone
-// takes gigabytes, "a{1,10000}" most of one. The bounds of a pattern multiplied (nested or not, which
-// over-counts) stay at most this.
+// takes gigabytes, "a{1,10000}" most of one, and each "+" copies what it
+// repeats, so "((a+)+)+..." doubles with every level. A pattern may build at
+// most this many pieces beyond the ones it writes.
 constexpr long REPETITION_LIMIT = 1000;
 
-// The repetitions a pattern's bounds ("{n}", "{n,}", "{n,m}") ask for, all
-// multiplied; braces in a bracket expression or after a backslash are plain.
-long repetitions(const std::string& pattern) {
-    long product = 1;
-    for (size_t i = 0; i < pattern.size(); ++i) {
-        char c = pattern[i];
-        if (c == '\\') {
-            ++i;
-        } else if (c == '[') {
-            size_t j = i + 1;
-            if (j < pattern.size() && pattern[j] == '^') ++j;
-            if (j < pattern.size() && pattern[j] == ']') ++j;
-            while (j < pattern.size() && pattern[j] != ']') ++j;
-            i = j;
-        } else if (c == '{') {
-            long largest = 0, number = 0;
-            size_t j = i + 1;
-            for (; j < pattern.size() && (std::isdigit(static_cast<unsigned char>(pattern[j])) || pattern[j] == ','); ++j) {
-                if (pattern[j] == ',') {
-                    number = 0;
-                    continue;
-                }
-                number = std::min(number * 10 + (pattern[j] - '0'), REPETITION_LIMIT + 1);
-                largest = std::max(largest, number);
-            }
-            if (j < pattern.size() && pattern[j] == '}') product = std::min(product * std::max(largest, 1L), REPETITION_LIMIT + 1);
-        }
+// Counts the pieces regcomp builds for a pattern: a sequence or an
+// alternation adds its parts, a repetition multiplies what it repeats ("+"
+// by 2, "{n,m}" by the larger bound). Counts stop growing past the limit.
+class pattern_size {
+public:
+    explicit pattern_size(const std::string& pattern) : pattern_(pattern) {}
+
+    // The pieces built beyond the pieces written.
+    long repetitions() {
+        long built = alternation(0);  // outside a group, ")" is a plain character
+        return built - std::min(built, written_);
     }
-    return product;
-}
+
+private:
+    static long capped(long n) { return std::min(n, LARGE); }
+    static long times(long n, long factor) { return n > LARGE / factor ? LARGE : n * factor; }
+
+    long alternation(int depth) {
+        long built = sequence(depth);
+        while (at_ < pattern_.size() && pattern_[at_] == '|') {
+            ++at_;
+            built = capped(built + sequence(depth));
+        }
+        return built;
+    }
+
+    long sequence(int depth) {
+        long built = 0;
+        while (at_ < pattern_.size() && pattern_[at_] != '|' && !(pattern_[at_] == ')' && depth > 0))
+            built = capped(built + repeated(atom(depth)));
+        return built;
+    }
+
+    long atom(int depth) {
+        char c = pattern_[at_++];
+        if (c == '(') {
+            long inside = alternation(depth + 1);
+            if (at_ < pattern_.size()) ++at_;  // its ")"
+            return inside;
+        }
+        if (c == '\\' && at_ < pattern_.size()) {
+            ++at_;
+        } else if (c == '[') {
+            if (at_ < pattern_.size() && pattern_[at_] == '^') ++at_;
+            if (at_ < pattern_.size() && pattern_[at_] == ']') ++at_;
+            while (at_ < pattern_.size() && pattern_[at_] != ']') ++at_;
+            if (at_ < pattern_.size()) ++at_;
+        }
+        ++written_;
+        return 1;
+    }
+
+    // What follows an atom: any number of "*", "?", "+" and bounds.
+    long repeated(long built) {
+        while (at_ < pattern_.size()) {
+            char c = pattern_[at_];
+            if (c == '*' || c == '?') {
+                ++at_;
+            } else if (c == '+') {
+                ++at_;
+                built = times(built, 2);
+            } else if (c == '{' && bound_follows()) {
+                built = times(built, std::max(read_bound(), 1L));
+            } else {
+                break;
+            }
+        }
+        return built;
+    }
+
+    bool bound_follows() const {
+        size_t j = at_ + 1;
+        while (j < pattern_.size() && (std::isdigit(static_cast<unsigned char>(pattern_[j])) || pattern_[j] == ','))
+            ++j;
+        return j < pattern_.size() && pattern_[j] == '}';
+    }
+
+    // "{n}", "{n,}" or "{n,m}": the larger number given ("{n,}" builds n + 1).
+    long read_bound() {
+        long largest = 0, number = 0;
+        bool open_ended = false;
+        for (++at_; pattern_[at_] != '}'; ++at_) {
+            if (pattern_[at_] == ',') {
+                number = 0;
+                open_ended = true;
+                continue;
+            }
+            open_ended = false;
+            number = std::min(number * 10 + (pattern_[at_] - '0'), LARGE);
+            largest = std::max(largest, number);
+        }
+        ++at_;
+        return open_ended ? capped(largest + 1) : largest;
+    }
+
+    static constexpr long LARGE = 1L << 40;
+    const std::string& pattern_;
+    size_t at_ = 0;
+    long written_ = 0;
+};
 
 // A check line, "!" and all. false with *error set when it is malformed.
 bool read_check(std::string text, int line, walkthrough_check* check, std::string* error) {
@@ -86,7 +157,7 @@ bool read_check(std::string text, int line, walkthrough_check* check, std::strin
     if (text.size() >= 2 && text[0] == '/' && text.back() == '/') {
         check->kind = CHECK_PATTERN;
         check->text = text.substr(1, text.size() - 2);
-        if (repetitions(check->text) > REPETITION_LIMIT) {
+        if (pattern_size(check->text).repetitions() > REPETITION_LIMIT) {
             *error = "the regular expression /" + check->text + "/ repeats too much (at most " +
                      std::to_string(REPETITION_LIMIT) + " repetitions in all)";
             return false;

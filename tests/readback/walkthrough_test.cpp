@@ -153,6 +153,9 @@ TEST(Walkthrough, MistakesInTheFileAreReportedByLineBeforeAnythingPlays) {
         // The C library would build every repetition out, in gigabytes.
         {"* t\n/a{1,32767}/\n", "t:2: the regular expression /a{1,32767}/ repeats too much"},
         {"* t\n/(a{1,11}){100}/\n", "t:2: the regular expression /(a{1,11}){100}/ repeats too much (at most 1000 repetitions in all)"},
+        // Each "+" copies what it repeats: stacked, they double it every time.
+        {"* t\n/S)))++++++++++++++++++++++++++++++/\n", "t:2: the regular expression /S)))+++"},
+        {"* t\n/((((((((((a+)+)+)+)+)+)+)+)+)+)+/\n", "t:2: the regular expression /((((((((((a+)+)+)+)+)+)+)+)+)+)+/ repeats too much"},
         {"* t\n[ ]\n", "t:2: \"[]\" names no location"},
         {"* t\n!\n", "t:2: \"!\" checks nothing"},
         {"* t\n>\n> n\n> x\n!  \n", "t:5: \"!\" checks nothing"},
@@ -178,7 +181,8 @@ TEST(Walkthrough, MistakesInTheFileAreReportedByLineBeforeAnythingPlays) {
 }
 
 TEST(Walkthrough, PatternsWithinTheRepetitionLimitAreKept) {
-    for (const char* pattern : {"(a{1,10}){1,100}", "[{]{1000}", "[]{]{1000}", "\\{99999\\}", "x{2,}y{3}z?"}) {
+    for (const char* pattern : {"(a{1,10}){1,100}", "[{]{1000}", "[]{]{1000}", "\\{99999\\}", "x{2,}y{3}z?",
+                                "a+ b+ c+ d+ e+ f+ g+ h+ i+ j+ k+ l+", "((a+)+)+b", "x)+y"}) {
         walkthrough_file file;
         file.name = "t";
         EXPECT_EQ(parse_walkthrough("* t\n/" + std::string(pattern) + "/\n", &file), 0)
