@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -54,17 +55,17 @@ public:
     explicit pattern_size(const std::string& pattern) : pattern_(pattern) {}
 
     // The pieces built beyond the pieces written.
-    long repetitions() {
-        long built = alternation(0);  // outside a group, ")" is a plain character
+    int64_t repetitions() {
+        int64_t built = alternation(0);  // outside a group, ")" is a plain character
         return built - std::min(built, written_);
     }
 
 private:
-    static long capped(long n) { return std::min(n, LARGE); }
-    static long times(long n, long factor) { return n > LARGE / factor ? LARGE : n * factor; }
+    static int64_t capped(int64_t n) { return std::min(n, LARGE); }
+    static int64_t times(int64_t n, int64_t factor) { return n > LARGE / factor ? LARGE : n * factor; }
 
-    long alternation(int depth) {
-        long built = sequence(depth);
+    int64_t alternation(int depth) {
+        int64_t built = sequence(depth);
         while (at_ < pattern_.size() && pattern_[at_] == '|') {
             ++at_;
             built = capped(built + sequence(depth));
@@ -72,17 +73,17 @@ private:
         return built;
     }
 
-    long sequence(int depth) {
-        long built = 0;
+    int64_t sequence(int depth) {
+        int64_t built = 0;
         while (at_ < pattern_.size() && pattern_[at_] != '|' && !(pattern_[at_] == ')' && depth > 0))
             built = capped(built + repeated(atom(depth)));
         return built;
     }
 
-    long atom(int depth) {
+    int64_t atom(int depth) {
         char c = pattern_[at_++];
         if (c == '(') {
-            long inside = alternation(depth + 1);
+            int64_t inside = alternation(depth + 1);
             if (at_ < pattern_.size()) ++at_;  // its ")"
             return inside;
         }
@@ -99,7 +100,7 @@ private:
     }
 
     // What follows an atom: any number of "*", "?", "+" and bounds.
-    long repeated(long built) {
+    int64_t repeated(int64_t built) {
         while (at_ < pattern_.size()) {
             char c = pattern_[at_];
             if (c == '*' || c == '?') {
@@ -108,7 +109,7 @@ private:
                 ++at_;
                 built = times(built, 2);
             } else if (c == '{' && bound_follows()) {
-                built = times(built, std::max(read_bound(), 1L));
+                built = times(built, std::max(read_bound(), int64_t{1}));
             } else {
                 break;
             }
@@ -124,8 +125,8 @@ private:
     }
 
     // "{n}", "{n,}" or "{n,m}": the larger number given ("{n,}" builds n + 1).
-    long read_bound() {
-        long largest = 0, number = 0;
+    int64_t read_bound() {
+        int64_t largest = 0, number = 0;
         bool open_ended = false;
         for (++at_; pattern_[at_] != '}'; ++at_) {
             if (pattern_[at_] == ',') {
@@ -141,10 +142,10 @@ private:
         return open_ended ? capped(largest + 1) : largest;
     }
 
-    static constexpr long LARGE = 1L << 40;
+    static constexpr int64_t LARGE = int64_t{1} << 40;
     const std::string& pattern_;
     size_t at_ = 0;
-    long written_ = 0;
+    int64_t written_ = 0;
 };
 
 // A check line, "!" and all. false with *error set when it is malformed.
