@@ -82,10 +82,10 @@ private:
 
     int64_t atom(int depth) {
         char c = pattern_[at_++];
-        if (c == '(') {
+        if (c == '(') {  // an empty group is still a piece to copy
             int64_t inside = alternation(depth + 1);
             if (at_ < pattern_.size()) ++at_;  // its ")"
-            return inside;
+            return std::max(inside, int64_t{1});
         }
         if (c == '\\' && at_ < pattern_.size()) {
             ++at_;

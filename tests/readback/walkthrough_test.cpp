@@ -155,6 +155,7 @@ TEST(Walkthrough, MistakesInTheFileAreReportedByLineBeforeAnythingPlays) {
         {"* t\n/(a{1,11}){100}/\n", "t:2: the regular expression /(a{1,11}){100}/ repeats too much (at most 1000 repetitions in all)"},
         // Each "+" copies what it repeats: stacked, they double it every time.
         {"* t\n/S)))++++++++++++++++++++++++++++++/\n", "t:2: the regular expression /S)))+++"},
+        {"* t\n/(((()++++++++++++++++++++++++++/\n", "t:2: the regular expression /(((()+++"},
         {"* t\n/((((((((((a+)+)+)+)+)+)+)+)+)+)+/\n", "t:2: the regular expression /((((((((((a+)+)+)+)+)+)+)+)+)+)+/ repeats too much"},
         {"* t\n[ ]\n", "t:2: \"[]\" names no location"},
         {"* t\n!\n", "t:2: \"!\" checks nothing"},
