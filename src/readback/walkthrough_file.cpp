@@ -60,6 +60,13 @@ public:
         return built - std::min(built, written_);
     }
 
+    // Whether a repetition follows another at once ("a**", "b+?"), which
+    // regular expressions leave undefined and regcomp can take minutes on.
+    bool stacked() {
+        repetitions();
+        return stacked_;
+    }
+
 private:
     static int64_t capped(int64_t n) { return std::min(n, LARGE); }
     static int64_t times(int64_t n, int64_t factor) { return n > LARGE / factor ? LARGE : n * factor; }
@@ -101,8 +108,10 @@ private:
 
     // What follows an atom: any number of "*", "?", "+" and bounds.
     int64_t repeated(int64_t built) {
-        while (at_ < pattern_.size()) {
+        for (int operators = 0; at_ < pattern_.size(); ++operators) {
             char c = pattern_[at_];
+            if (operators == 1 && (c == '*' || c == '?' || c == '+' || (c == '{' && bound_follows())))
+                stacked_ = true;
             if (c == '*' || c == '?') {
                 ++at_;
             } else if (c == '+') {
@@ -146,6 +155,7 @@ private:
     const std::string& pattern_;
     size_t at_ = 0;
     int64_t written_ = 0;
+    bool stacked_ = false;
 };
 
 // A check line, "!" and all. false with *error set when it is malformed.
@@ -158,6 +168,14 @@ bool read_check(std::string text, int line, walkthrough_check* check, std::strin
     if (text.size() >= 2 && text[0] == '/' && text.back() == '/') {
         check->kind = CHECK_PATTERN;
         check->text = text.substr(1, text.size() - 2);
+        if (check->text.find('\0') != std::string::npos) {
+            *error = "the regular expression on this line holds a zero byte";
+            return false;
+        }
+        if (pattern_size(check->text).stacked()) {
+            *error = "the regular expression /" + check->text + "/ repeats a repetition (one of * + ? {n,m} at a time)";
+            return false;
+        }
         if (pattern_size(check->text).repetitions() > REPETITION_LIMIT) {
             *error = "the regular expression /" + check->text + "/ repeats too much (at most " +
                      std::to_string(REPETITION_LIMIT) + " repetitions in all)";

@@ -156,6 +156,9 @@ TEST(Walkthrough, MistakesInTheFileAreReportedByLineBeforeAnythingPlays) {
         // Each "+" copies what it repeats: stacked, they double it every time.
         {"* t\n/S)))++++++++++++++++++++++++++++++/\n", "t:2: the regular expression /S)))+++"},
         {"* t\n/(((()++++++++++++++++++++++++++/\n", "t:2: the regular expression /(((()+++"},
+        // Repetitions one after another are undefined, and slow to compile.
+        {"* t\n/rbago**o*/\n", "t:2: the regular expression /rbago**o*/ repeats a repetition (one of * + ? {n,m} at a time)"},
+        {"* t\n/a+{2}/\n", "t:2: the regular expression /a+{2}/ repeats a repetition"},
         {"* t\n/((((((((((a+)+)+)+)+)+)+)+)+)+)+/\n", "t:2: the regular expression /((((((((((a+)+)+)+)+)+)+)+)+)+)+/ repeats too much"},
         {"* t\n[ ]\n", "t:2: \"[]\" names no location"},
         {"* t\n!\n", "t:2: \"!\" checks nothing"},
@@ -170,6 +173,8 @@ TEST(Walkthrough, MistakesInTheFileAreReportedByLineBeforeAnythingPlays) {
     }
     walkthrough_file file;
     file.name = "t";
+    EXPECT_EQ(parse_walkthrough(std::string("* t\n/a\0b/\n", 11), &file), -1);
+    EXPECT_STREQ(failure_reason(), "t:2: the regular expression on this line holds a zero byte");
     std::string long_line = "* t\n> " + std::string(WALKTHROUGH_LINE_MAX + 1, 'x') + "\n";
     EXPECT_EQ(parse_walkthrough(long_line, &file), -1);
     EXPECT_STREQ(failure_reason(), "t:2: a typed line holds at most 127 characters");
