@@ -9,7 +9,7 @@
 #include <string>
 
 #include "large_source.h"
-#include "readback/readback.h"
+#include "decompiler/decompiler.h"
 
 namespace {
 

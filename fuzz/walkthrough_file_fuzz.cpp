@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "readback/walkthrough.h"
+#include "walkthrough/walkthrough.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     walkthrough_file file;

@@ -12,8 +12,9 @@
 #include "driver.h"
 #include "engine/engine.h"
 #include "platform/platform.h"
-#include "readback/readback.h"
-#include "readback/walkthrough.h"
+#include "decompiler/decompiler.h"
+#include "index/index.h"
+#include "walkthrough/walkthrough.h"
 #include "screen/screen.h"
 
 int run_mode = RUN_AUTOMATIC;

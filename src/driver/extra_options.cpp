@@ -12,7 +12,7 @@
 #include "driver.h"
 #include "engine/engine.h"
 #include "platform/platform.h"
-#include "readback/walkthrough.h"
+#include "walkthrough/walkthrough.h"
 #include "screen/screen.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <regex>
 #include <set>
 
-#include "readback/index_page.h"
+#include "index/index_page.h"
 #include "readback_support.h"
 
 namespace {

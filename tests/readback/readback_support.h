@@ -13,7 +13,7 @@
 
 #include "compiler/compiler.h"
 #include "database/database.h"
-#include "readback/readback.h"
+#include "decompiler/decompiler.h"
 #include "support/gzip_file.h"
 #include "support/run_program.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/platform.h"
-#include "readback/walkthrough.h"
+#include "walkthrough/walkthrough.h"
 #include "readback_support.h"
 
 namespace {

@@ -4,7 +4,7 @@
 // 0xFF marker, which the join would swallow), and right after a backslash.
 #include <cstring>
 
-#include "readback.h"
+#include "decompiler.h"
 
 namespace {
 

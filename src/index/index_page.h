@@ -8,7 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "readback.h"
+#include "../decompiler/decompiler.h"
+#include "index.h"
 
 // ---------------------------------------------------------------- HTML text
 

@@ -1,6 +1,6 @@
-// The read-back layer: a loaded game written back as a source file, and its
+// The decompiler: a loaded game written back as a source file, and its
 // rules as source lines. Built on the database and the compiler; nothing
-// here draws or plays (walkthrough.h plays tests against a game).
+// here draws or plays.
 #pragma once
 
 #include <cstdio>
@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "../compiler/compiler.h"
-#include "../checker/checker.h"
 #include "../database/database.h"
 
 // ---------------------------------------------------------------- decompiler
@@ -55,13 +54,3 @@ std::vector<rule_source_line> rule_source(int table);
 // One record on its own; `chain_head` is the kind of the if or while line
 // whose chain it belongs to (a while's action lines read "do"), 0 for none.
 rule_source_line rule_source_of(const statement_record& record, char chain_head);
-
-// ---------------------------------------------------------------- game index
-
-// Writes the index of the loaded game into `folder` (made when missing):
-// index.html with the problems --check found, the map drawn by Graphviz's
-// dot, and the pictures the game names under pictures/. *map_note is "" or
-// says why the page has no map. 0, or -1 with failure_reason() saying what
-// could not be written.
-int write_index(const char* folder, const char* origin, const std::vector<check_problem>& problems,
-                std::string* map_note);

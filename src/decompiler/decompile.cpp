@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "readback.h"
+#include "decompiler.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <span>
 
 #include "../compiler/compiler.h"
-#include "readback.h"
+#include "decompiler.h"
 
 namespace {
 

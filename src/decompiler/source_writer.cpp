@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "readback.h"
+#include "decompiler.h"
 
 namespace {
 
