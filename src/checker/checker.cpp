@@ -29,6 +29,16 @@ int read_watched_source(check_context& c, FILE* file, const std::string& name) {
     return result;
 }
 
+// Every check, on the game just read.
+void run_every_check(check_context& c) {
+    c.words.take_in();
+    explain_diagnostics(c);
+    check_rules(c);
+    check_texts(c);
+    check_world(c);
+    check_pictures(c, folder_of(c.game_file));
+}
+
 // Reads the game and runs every check. The reader's result, or
 // CHECK_NO_GAME with the reason printed on standard error.
 int read_and_check(check_context& c, const std::string& source_name, const std::string& compiled_name,
@@ -53,12 +63,7 @@ int read_and_check(check_context& c, const std::string& source_name, const std::
         }
         c.game_file = compiled_name;
     }
-    c.words.take_in();
-    explain_diagnostics(c);
-    check_rules(c);
-    check_texts(c);
-    check_world(c);
-    check_pictures(c, folder_of(c.game_file));
+    run_every_check(c);
     return result;
 }
 
@@ -79,5 +84,15 @@ int check_findings(const std::string& source_name, const std::string& compiled_n
     if (result == CHECK_NO_GAME) return result;
     *problems = ordered_findings(c);
     *game_file = c.game_file;
+    return result;
+}
+
+int read_checked_source(FILE* file, const std::string& source_name, std::vector<check_problem>* problems) {
+    check_context c;
+    c.from_source = true;
+    c.game_file = source_name;
+    int result = read_watched_source(c, file, source_name);
+    run_every_check(c);
+    *problems = ordered_findings(c);
     return result;
 }

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 constexpr int RUN_AUTOMATIC = 0;  // source file first, then the compiled game file
 constexpr int RUN_COMPILE = 1;
@@ -97,3 +98,25 @@ int enter_folder_of_file(const std::string& file);
 // web player's files, the game as a compiled game file and its pictures.
 // 0, or -1 with failure_reason() saying what could not be done.
 int export_web(const std::string& folder);
+
+// ---------------------------------------------------------------- pointing at the checker
+
+// All of these say something only when standard error is a terminal,
+// which pointing_at_checker() tells; otherwise a source is read without the
+// checker.
+struct check_problem;
+bool pointing_at_checker();
+// The game's name as the user gave it, for the --check command shown.
+void set_name_to_check(const std::string& name);
+// "quv --check NAME", the name quoted for a shell when it needs to be.
+std::string check_command();
+// On standard error, "FILE:LINE: sentence" for each of the problems that
+// says a numbered diagnostic in words.
+void tell_diagnostic_sentences(const std::vector<check_problem>& problems);
+// On standard error, one line with how many problems --check finds in the
+// source and the command that lists them; nothing for none.
+void point_at_checker(size_t count, const std::string& source_name);
+// The last line of a run that did not do what it was asked because of its
+// source's errors (result -1) or, compiling, warnings (1):
+// "quv: castle.adv has errors, so NOT_DONE".
+void tell_not_done(const std::string& source_name, int result, const std::string& not_done);
