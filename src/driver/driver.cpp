@@ -185,6 +185,7 @@ int quv_main(int argc, char** argv) {
         named = opened_name.c_str();
         run_mode = run_mode_for_file(opened, run_mode);
     }
+    bool name_given = named != nullptr;
     if (!named) named = program_name(argc > 0 ? argv[0] : nullptr);
     set_name_to_check(opened ? opened : named);
     if (!take_game_name(named, opened ? opened_name.size() : game_name_length(named))) {
@@ -229,7 +230,7 @@ int quv_main(int argc, char** argv) {
     if (extra_run() == EXTRA_TEST) {
         if (loaded == NO_GAME) error_box(failure_reason());
         else if (loaded != 0) tell_not_done(source_name, loaded, "no test was played");
-        status = loaded == 0 ? run_walkthrough(walkthrough_tests(), random_state()) : EXIT_FAILED;
+        status = loaded == 0 ? run_walkthrough(walkthrough_tests(), random_state(), extra_keep_going()) : EXIT_FAILED;
     } else if (decompiling) {
         if (loaded != 0 || decompile(source_name, compiled_name) != 0) {
             error_box(failure_reason());
@@ -242,6 +243,9 @@ int quv_main(int argc, char** argv) {
         }
     } else if (loaded == NO_GAME || (loaded == 0 && run_game(compiled_name) != 0)) {
         error_box(failure_reason());
+        // "quv" alone, with no game of that name: perhaps the user did not
+        // know a game is named.
+        if (loaded == NO_GAME && !name_given && error_output_is_terminal()) print_usage_hint();
         status = EXIT_FAILED;
     } else if (loaded != 0 && run_mode == RUN_COMPILE) {
         // Errors or warnings: nothing was written.
