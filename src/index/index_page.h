@@ -89,6 +89,13 @@ struct game_rules {
         int from, direction, to, rule;
     };
     std::vector<opened_exit> opened_exits;
+    // Moves the rules make: "go M" in a rule, from the location its "at L"
+    // tests (-1 when it tests none: from anywhere), with the verb it tests
+    // (0 none).
+    struct rule_move {
+        int from, to, verb, rule;
+    };
+    std::vector<rule_move> moves;
 };
 
 // Splits both rule tables into rules, writes them back as source lines and
