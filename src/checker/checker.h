@@ -44,3 +44,23 @@ int read_checked_source(FILE* file, const std::string& source_name, std::vector<
 // numbered diagnostics; *sentence is then that sentence without the
 // diagnostic's number (which the numbered lines already give).
 bool explains_diagnostic(const check_problem& problem, std::string* sentence);
+
+// Where a game read from source defined its parts, for tools that point
+// into it (the index): the file as the reader named it and the line; line 0
+// where no line is known.
+struct source_place {
+    std::string file;
+    int line = 0;
+};
+struct source_places {
+    std::vector<source_place> locations, objects, messages, shows;  // by number
+    std::vector<source_place> sysmsgs;                              // by slot
+    std::vector<source_place> verbs, nouns, variables;              // by table entry
+    std::vector<source_place> rules[2];                             // by record: the events, the actions
+};
+
+// check_findings, and for a source also where each part was defined
+// (*places is left empty for a compiled game file).
+int check_findings_and_places(const std::string& source_name, const std::string& compiled_name,
+                              bool compiled_only, std::vector<check_problem>* problems, std::string* game_file,
+                              source_places* places);

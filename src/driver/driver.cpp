@@ -119,14 +119,17 @@ int decompile(const std::string& source_name, const std::string& compiled_name) 
 
 // --index: the game read and checked as --check does (a source with
 // warnings is indexed too, one with errors is not), then its index written
-// into `folder`, its pictures looked up as the player would. The exit status;
+// into `folder`, each entry and rule of a source linked to its line, its pictures looked up as the player would. The exit status;
 // a map that could not be drawn is only reported.
 int make_index(const std::string& folder, const std::string& source_name, const std::string& compiled_name) {
     std::vector<check_problem> problems;
     std::string origin;
-    int read = check_findings(source_name, compiled_name, run_mode == RUN_COMPILED_ONLY, &problems, &origin);
+    source_places places;
+    int read = check_findings_and_places(source_name, compiled_name, run_mode == RUN_COMPILED_ONLY, &problems, &origin,
+                                         &places);
     if (read == CHECK_NO_GAME) return EXIT_FAILED;
-    if (origin == source_name) {
+    bool from_source = origin == source_name;
+    if (from_source) {
         tell_diagnostic_sentences(problems);
         point_at_checker(problems.size(), source_name);
     }
@@ -136,7 +139,7 @@ int make_index(const std::string& folder, const std::string& source_name, const 
     }
     set_picture_folder(folder_of(compiled_name).c_str());
     std::string map_note;
-    if (write_index(folder.c_str(), origin.c_str(), problems, &map_note) != 0) {
+    if (write_index(folder.c_str(), origin.c_str(), problems, &map_note, from_source ? &places : nullptr) != 0) {
         error_box(failure_reason());
         return EXIT_BAD_OPTION;
     }

@@ -240,8 +240,33 @@ TEST(GameIndex, ASourceAndItsCompiledFileGiveTheSamePage) {
               std::string::npos) << compiled_problems;
     from_source.erase(from_source.find(source_problems), source_problems.size());
     from_compiled.erase(from_compiled.find(compiled_problems), compiled_problems.size());
+    // And a source's entries and rules link to their lines.
+    const std::regex place(" <a class=\"file place\" href=\"[^\"]*\">[^<]*</a>");
+    EXPECT_FALSE(std::regex_search(from_compiled, place));
+    EXPECT_TRUE(std::regex_search(from_source, place));
+    from_source = std::regex_replace(from_source, place, "");
     EXPECT_EQ(from_source, from_compiled);
     EXPECT_TRUE(fs::exists(dir / "from-compiled/pictures"));
+}
+
+// Each entry and each rule of a source names the file and line that define
+// it, linked to the file.
+TEST(GameIndex, EntriesAndRulesLinkToTheirLines) {
+    fs::path dir = castle_folder();
+    ASSERT_EQ(run_quv(dir, {"--index=out", "castle"}).status, 0);
+    std::string page = read_text(dir / "out/index.html");
+    const std::string url = "file://" + fs::canonical(dir / "castle.adv").string();
+    const std::pair<const char*, int> places[] = {
+        {"location-1", 31}, {"object-7", 42}, {"verb-14", 24}, {"noun-2", 28}, {"variable-1", 19},
+        {"message-30", 46}, {"sysmsg-10", 12}, {"event-1", 49}, {"action-2", 55},
+    };
+    for (const auto& [id, line] : places) {
+        SCOPED_TRACE(id);
+        EXPECT_NE(element(page, id).find("<a class=\"file place\" href=\"" + url + "\">castle.adv:" +
+                                         std::to_string(line) + "</a>"),
+                  std::string::npos)
+            << element(page, id);
+    }
 }
 
 TEST(GameIndex, ASourceWithErrorsWritesNoIndex) {
