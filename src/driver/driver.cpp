@@ -119,8 +119,9 @@ int decompile(const std::string& source_name, const std::string& compiled_name) 
 
 // --index: the game read and checked as --check does (a source with
 // warnings is indexed too, one with errors is not), then its index written
-// into `folder`, each entry and rule of a source linked to its line, its pictures looked up as the player would. The exit status;
-// a map that could not be drawn is only reported.
+// into `folder`, each entry and rule of a source linked to its line, its
+// pictures looked up as the player would. The exit status; a map that could
+// not be drawn is only reported.
 int make_index(const std::string& folder, const std::string& source_name, const std::string& compiled_name) {
     std::vector<check_problem> problems;
     std::string origin;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -120,12 +121,18 @@ void name_unknown_option(const char* argument) {
                  meant.c_str());
 }
 
-// Whether standard output and standard error are the same file (one
-// terminal, or one pipe for both), where the version would be read twice.
-bool outputs_are_one() {
+// Whether the version box would be one more line in the file the version
+// was just printed to: standard output and standard error are the same
+// file (one terminal, or one pipe for both), and the box goes to standard
+// error, as it does in a terminal or without a desktop.
+bool box_repeats_version() {
     struct stat out, err;
-    return fstat(STDOUT_FILENO, &out) == 0 && fstat(STDERR_FILENO, &err) == 0 && out.st_dev == err.st_dev &&
-           out.st_ino == err.st_ino;
+    bool one_file = fstat(STDOUT_FILENO, &out) == 0 && fstat(STDERR_FILENO, &err) == 0 &&
+                    out.st_dev == err.st_dev && out.st_ino == err.st_ino;
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    bool desktop = (x11 && *x11) || (wayland && *wayland);
+    return one_file && (isatty(STDERR_FILENO) || !desktop);
 }
 
 }  // namespace
@@ -168,10 +175,10 @@ void print_help() {
     std::printf("%s\n", DOCUMENTATION);
 }
 
-// The box goes to standard error when there is no desktop to show it on;
-// where that is the very file the version was printed to, once is enough.
+// Where the box would only print the version again below itself, once is
+// enough.
 void print_version() {
     std::printf("%s\n", VERSION_TEXT);
     std::fflush(stdout);
-    if (!outputs_are_one()) message_box("Q.U.V.", VERSION_TEXT);
+    if (!box_repeats_version()) message_box("Q.U.V.", VERSION_TEXT);
 }
