@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <system_error>
 
 #include "check_context.h"
@@ -29,6 +30,16 @@ int read_watched_source(check_context& c, FILE* file, const std::string& name) {
     return result;
 }
 
+// Every check, on the game just read.
+void run_every_check(check_context& c) {
+    c.words.take_in();
+    explain_diagnostics(c);
+    check_rules(c);
+    check_texts(c);
+    check_world(c);
+    check_pictures(c, folder_of(c.game_file));
+}
+
 // Reads the game and runs every check. The reader's result, or
 // CHECK_NO_GAME with the reason printed on standard error.
 int read_and_check(check_context& c, const std::string& source_name, const std::string& compiled_name,
@@ -53,12 +64,7 @@ int read_and_check(check_context& c, const std::string& source_name, const std::
         }
         c.game_file = compiled_name;
     }
-    c.words.take_in();
-    explain_diagnostics(c);
-    check_rules(c);
-    check_texts(c);
-    check_world(c);
-    check_pictures(c, folder_of(c.game_file));
+    run_every_check(c);
     return result;
 }
 
@@ -79,5 +85,49 @@ int check_findings(const std::string& source_name, const std::string& compiled_n
     if (result == CHECK_NO_GAME) return result;
     *problems = ordered_findings(c);
     *game_file = c.game_file;
+    return result;
+}
+
+namespace {
+
+std::vector<source_place> places_of(const check_context& c, const std::vector<int>& lines) {
+    std::vector<source_place> places(lines.size());
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (lines[i] != NO_LINE) places[i] = {c.lines[size_t(lines[i])].file, c.lines[size_t(lines[i])].number};
+    return places;
+}
+
+}  // namespace
+
+int check_findings_and_places(const std::string& source_name, const std::string& compiled_name,
+                              bool compiled_only, std::vector<check_problem>* problems, std::string* game_file,
+                              source_places* places) {
+    check_context c;
+    int result = read_and_check(c, source_name, compiled_name, compiled_only);
+    if (result == CHECK_NO_GAME) return result;
+    *problems = ordered_findings(c);
+    *game_file = c.game_file;
+    *places = source_places();
+    if (!c.from_source) return result;
+    const definition_lines& d = c.defined;
+    places->locations = places_of(c, d.locations);
+    places->objects = places_of(c, d.objects);
+    places->messages = places_of(c, d.messages);
+    places->shows = places_of(c, d.shows);
+    places->sysmsgs = places_of(c, std::vector<int>(std::begin(d.sysmsgs), std::end(d.sysmsgs)));
+    places->verbs = places_of(c, d.verbs);
+    places->nouns = places_of(c, d.nouns);
+    places->variables = places_of(c, d.variables);
+    for (int t = 0; t < 2; ++t) places->rules[t] = places_of(c, d.rules[t]);
+    return result;
+}
+
+int read_checked_source(FILE* file, const std::string& source_name, std::vector<check_problem>* problems) {
+    check_context c;
+    c.from_source = true;
+    c.game_file = source_name;
+    int result = read_watched_source(c, file, source_name);
+    run_every_check(c);
+    *problems = ordered_findings(c);
     return result;
 }

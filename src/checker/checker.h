@@ -3,6 +3,7 @@
 //   castle.adv:14: warning: unknown action "mesage" (did you mean "message"?)
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -31,3 +32,35 @@ constexpr int CHECK_NO_GAME = -2;  // no game could be read; the reason is on st
 // CHECK_NO_GAME.
 int check_findings(const std::string& source_name, const std::string& compiled_name, bool compiled_only,
                    std::vector<check_problem>* problems, std::string* game_file);
+
+// For a run that plays, compiles or exports a source: reads the open source
+// file as read_source does (its numbered diagnostics printed as usual), then
+// runs every check of check_game on it and gives back what check_game would
+// print for it. The game stays loaded. Returns the reader's result (0, 1 for
+// warnings, -1 for errors).
+int read_checked_source(FILE* file, const std::string& source_name, std::vector<check_problem>* problems);
+
+// Whether `problem` is the checker's sentence for one of the reader's
+// numbered diagnostics; *sentence is then that sentence without the
+// diagnostic's number (which the numbered lines already give).
+bool explains_diagnostic(const check_problem& problem, std::string* sentence);
+
+// Where a game read from source defined its parts, for tools that point
+// into it (the index): the file as the reader named it and the line; line 0
+// where no line is known.
+struct source_place {
+    std::string file;
+    int line = 0;
+};
+struct source_places {
+    std::vector<source_place> locations, objects, messages, shows;  // by number
+    std::vector<source_place> sysmsgs;                              // by slot
+    std::vector<source_place> verbs, nouns, variables;              // by table entry
+    std::vector<source_place> rules[2];                             // by record: the events, the actions
+};
+
+// check_findings, and for a source also where each part was defined
+// (*places is left empty for a compiled game file).
+int check_findings_and_places(const std::string& source_name, const std::string& compiled_name,
+                              bool compiled_only, std::vector<check_problem>* problems, std::string* game_file,
+                              source_places* places);

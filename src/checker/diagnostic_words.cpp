@@ -150,3 +150,17 @@ void explain_diagnostics(check_context& c) {
         report(c, int(i), line.code < 0 ? "error" : "warning", explanation(line) + " " + numbered(line.code));
     }
 }
+
+// The sentences explain_diagnostics reports end with numbered(code), in the
+// severity the code has; no other finding ends that way.
+bool explains_diagnostic(const check_problem& problem, std::string* sentence) {
+    const std::string& text = problem.text;
+    size_t open = text.rfind(" (");
+    if (open == std::string::npos || text.back() != ')') return false;
+    std::string word = problem.severity + " ";
+    if (text.compare(open + 2, word.size(), word) != 0) return false;
+    std::string number = text.substr(open + 2 + word.size(), text.size() - 1 - (open + 2 + word.size()));
+    if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) return false;
+    *sentence = text.substr(0, open);
+    return true;
+}

@@ -23,6 +23,8 @@ namespace {
 
 void error_box(const std::string& text) { message_box("Error", text.c_str()); }
 
+size_t source_problems = 0;  // what --check finds in the source read
+
 // The folder part of a file name, with its "/" ("" for a bare name).
 std::string folder_of(const std::string& file) {
     size_t slash = file.rfind('/');
@@ -38,8 +40,15 @@ int read_source_file(const std::string& source_name, bool* found) {
     FILE* file = open_regular_stream(source_name.c_str());
     if (!file) return 1;
     *found = true;
-    int result = read_source(file, source_name.c_str());
+    std::vector<check_problem> problems;
+    int result = pointing_at_checker() ? read_checked_source(file, source_name, &problems)
+                                       : read_source(file, source_name.c_str());
     std::fclose(file);
+    tell_diagnostic_sentences(problems);
+    source_problems = problems.size();
+    // Compiling, the pointer follows "Conversion complete"; otherwise it
+    // comes before anything plays, the wait for Enter included.
+    if (run_mode != RUN_COMPILE) point_at_checker(source_problems, source_name);
     // Walkthrough tests run unattended: the warnings stand in the output.
     if (result == 1 && run_mode != RUN_COMPILE && extra_run() == EXTRA_TEST) result = 0;
     if (result == 1 && run_mode != RUN_COMPILE) {
@@ -94,6 +103,7 @@ int run_game(const std::string& compiled_name) {
     if (write_compiled_game(compiled_name.c_str()) != 0)
         return record_failure("Cannot write file %s!", compiled_name.c_str());
     message_box("Q.U.V.", "Conversion complete");
+    point_at_checker(source_problems, std::string(game_name) + ".adv");
     return 0;
 }
 
@@ -109,16 +119,28 @@ int decompile(const std::string& source_name, const std::string& compiled_name) 
 
 // --index: the game read and checked as --check does (a source with
 // warnings is indexed too, one with errors is not), then its index written
-// into `folder`, its pictures looked up as the player would. The exit status;
-// a map that could not be drawn is only reported.
+// into `folder`, each entry and rule of a source linked to its line, its
+// pictures looked up as the player would. The exit status; a map that could
+// not be drawn is only reported.
 int make_index(const std::string& folder, const std::string& source_name, const std::string& compiled_name) {
     std::vector<check_problem> problems;
     std::string origin;
-    int read = check_findings(source_name, compiled_name, run_mode == RUN_COMPILED_ONLY, &problems, &origin);
-    if (read == CHECK_NO_GAME || read == SOURCE_ERRORS) return EXIT_FAILED;
+    source_places places;
+    int read = check_findings_and_places(source_name, compiled_name, run_mode == RUN_COMPILED_ONLY, &problems, &origin,
+                                         &places);
+    if (read == CHECK_NO_GAME) return EXIT_FAILED;
+    bool from_source = origin == source_name;
+    if (from_source) {
+        tell_diagnostic_sentences(problems);
+        point_at_checker(problems.size(), source_name);
+    }
+    if (read == SOURCE_ERRORS) {
+        tell_not_done(source_name, read, "no index was written");
+        return EXIT_FAILED;
+    }
     set_picture_folder(folder_of(compiled_name).c_str());
     std::string map_note;
-    if (write_index(folder.c_str(), origin.c_str(), problems, &map_note) != 0) {
+    if (write_index(folder.c_str(), origin.c_str(), problems, &map_note, from_source ? &places : nullptr) != 0) {
         error_box(failure_reason());
         return EXIT_BAD_OPTION;
     }
@@ -167,7 +189,9 @@ int quv_main(int argc, char** argv) {
         named = opened_name.c_str();
         run_mode = run_mode_for_file(opened, run_mode);
     }
+    bool name_given = named != nullptr;
     if (!named) named = program_name(argc > 0 ? argv[0] : nullptr);
+    set_name_to_check(opened ? opened : named);
     if (!take_game_name(named, opened ? opened_name.size() : game_name_length(named))) {
         error_box("The game name is too long (at most 255 characters)!");
         return EXIT_FAILED;
@@ -209,7 +233,8 @@ int quv_main(int argc, char** argv) {
     int loaded = load_game(source_name, compiled_name);
     if (extra_run() == EXTRA_TEST) {
         if (loaded == NO_GAME) error_box(failure_reason());
-        status = loaded == 0 ? run_walkthrough(walkthrough_tests(), random_state()) : EXIT_FAILED;
+        else if (loaded != 0) tell_not_done(source_name, loaded, "no test was played");
+        status = loaded == 0 ? run_walkthrough(walkthrough_tests(), random_state(), extra_keep_going()) : EXIT_FAILED;
     } else if (decompiling) {
         if (loaded != 0 || decompile(source_name, compiled_name) != 0) {
             error_box(failure_reason());
@@ -222,9 +247,20 @@ int quv_main(int argc, char** argv) {
         }
     } else if (loaded == NO_GAME || (loaded == 0 && run_game(compiled_name) != 0)) {
         error_box(failure_reason());
+        // "quv" alone, with no game of that name: perhaps the user did not
+        // know a game is named.
+        if (loaded == NO_GAME && !name_given && error_output_is_terminal()) print_usage_hint();
         status = EXIT_FAILED;
-    } else if (loaded != 0 && (run_mode == RUN_COMPILE || !export_folder.empty())) {
-        status = EXIT_FAILED;  // errors (or, compiling, warnings): nothing was written
+    } else if (loaded != 0 && run_mode == RUN_COMPILE) {
+        // Errors or warnings: nothing was written.
+        point_at_checker(source_problems, source_name);
+        tell_not_done(source_name, loaded, compiled_name + " was not written");
+        status = EXIT_FAILED;
+    } else if (loaded != 0 && !export_folder.empty()) {
+        tell_not_done(source_name, loaded, "no web page was written");
+        status = EXIT_FAILED;
+    } else if (loaded != 0) {
+        tell_not_done(source_name, loaded, "the game was not played");
     }
     pool_release();
     return status;

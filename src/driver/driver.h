@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 constexpr int RUN_AUTOMATIC = 0;  // source file first, then the compiled game file
 constexpr int RUN_COMPILE = 1;
@@ -13,6 +14,7 @@ constexpr int RUN_COMPILED_ONLY = 3;
 constexpr int OPTION_GO_ON = 0;
 constexpr int OPTION_STOP = -1;     // help or version shown: the program ends with status 0
 constexpr int OPTION_REFUSED = -2;  // a --name=value option with a bad value: ends with status 2
+constexpr int OPTION_UNKNOWN = -3;  // parse_extra_option: none of ours (parse_option names it and goes on)
 
 // The exit status for a --name=value option that is malformed, or whose file
 // cannot be used.
@@ -30,6 +32,10 @@ int quv_main(int argc, char** argv);
 int parse_option(const char* argument);
 void print_help();
 void print_version();
+// The synopsis, the first line of what a run without a game prints.
+constexpr const char* USAGE = "Usage: quv [options] [GAME]";
+// The usage line and where to read on, on standard error.
+void print_usage_hint();
 
 // ---------------------------------------------------------------- the game's name
 
@@ -47,10 +53,13 @@ bool take_game_name(const char* name, std::size_t length);
 
 // Forgets every --name=value option seen so far.
 void reset_extra_options();
-// Takes one argument beginning with "--": OPTION_GO_ON when it is not one of
-// ours or its value was noted, OPTION_REFUSED with failure_reason() saying
-// what is wrong.
+// Takes one argument beginning with "--": OPTION_GO_ON when its value was
+// noted, OPTION_UNKNOWN when it is not one of ours, OPTION_REFUSED with
+// failure_reason() saying what is wrong (a bad value, or a value option
+// given without its "=").
 int parse_extra_option(const char* argument);
+// Our long options' names, without their "=".
+std::vector<std::string> extra_option_names();
 // Acts on the noted options (opens the key script, the font, the transcript;
 // sets the scale and the seed). 0, or -1 with failure_reason() saying which
 // file was refused and why.
@@ -74,6 +83,7 @@ struct walkthrough_file;
 const walkthrough_file& walkthrough_tests();  // --test's file, once the options are applied
 bool extra_force();  // --force: --decompile may replace an existing source file
 bool extra_terminal();  // --terminal: the player types whole lines
+bool extra_keep_going();  // --keep-going: a walkthrough test goes on after a failed check
 
 // ---------------------------------------------------------------- window settings
 
@@ -97,3 +107,25 @@ int enter_folder_of_file(const std::string& file);
 // web player's files, the game as a compiled game file and its pictures.
 // 0, or -1 with failure_reason() saying what could not be done.
 int export_web(const std::string& folder);
+
+// ---------------------------------------------------------------- pointing at the checker
+
+// All of these say something only when standard error is a terminal,
+// which pointing_at_checker() tells; otherwise a source is read without the
+// checker.
+struct check_problem;
+bool pointing_at_checker();
+// The game's name as the user gave it, for the --check command shown.
+void set_name_to_check(const std::string& name);
+// "quv --check NAME", the name quoted for a shell when it needs to be.
+std::string check_command();
+// On standard error, "FILE:LINE: sentence" for each of the problems that
+// says a numbered diagnostic in words.
+void tell_diagnostic_sentences(const std::vector<check_problem>& problems);
+// On standard error, one line with how many problems --check finds in the
+// source and the command that lists them; nothing for none.
+void point_at_checker(size_t count, const std::string& source_name);
+// The last line of a run that did not do what it was asked because of its
+// source's errors (result -1) or, compiling, warnings (1):
+// "quv: castle.adv has errors, so NOT_DONE".
+void tell_not_done(const std::string& source_name, int result, const std::string& not_done);

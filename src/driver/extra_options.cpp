@@ -7,6 +7,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "database/database.h"
 #include "driver.h"
@@ -33,6 +34,7 @@ struct noted_options {
     bool decompile = false;
     bool force = false;
     bool check = false;
+    bool keep_going = false;
 };
 
 noted_options noted;
@@ -102,6 +104,11 @@ int take_check(const char*) {
     return OPTION_GO_ON;
 }
 
+int take_keep_going(const char*) {
+    noted.keep_going = true;
+    return OPTION_GO_ON;
+}
+
 int take_seed(const char* value) {
     uint64_t seed;
     if (!read_number(value, UINT32_MAX, &seed))
@@ -141,6 +148,7 @@ constexpr extra_option EXTRA_OPTIONS[] = {
     {"--force", "", "Let --decompile replace GAME.adv", take_force},
     {"--test=", "FILE", "Run the walkthrough tests in FILE", take_test},
     {"--check", "", "Report every problem in the game, then stop", take_check},
+    {"--keep-going", "", "Let --test go on after a test's first failed check", take_keep_going},
 };
 
 // The end of a run with a transcript: it is written out first, and one that
@@ -162,8 +170,25 @@ int parse_extra_option(const char* argument) {
         if (takes_value ? compare_nocase_n(argument, option.name, length) == 0
                         : compare_nocase(argument, option.name) == 0)
             return option.take(argument + length);
+        // "--test FILE" would take FILE as the game's name.
+        if (takes_value && std::string(argument).size() == size_t(length - 1) &&
+            compare_nocase_n(argument, option.name, length - 1) == 0) {
+            record_failure("%.*s needs its value after \"=\", as in %s%s", length - 1, option.name, option.name,
+                           option.value_name);
+            return OPTION_REFUSED;
+        }
     }
-    return OPTION_GO_ON;
+    return OPTION_UNKNOWN;
+}
+
+std::vector<std::string> extra_option_names() {
+    std::vector<std::string> names;
+    for (const extra_option& option : EXTRA_OPTIONS) {
+        std::string name = option.name;
+        if (name.back() == '=') name.pop_back();
+        names.push_back(name);
+    }
+    return names;
 }
 
 // Terminal play shows the transcript's text on standard output, so it takes
@@ -230,3 +255,5 @@ const walkthrough_file& walkthrough_tests() { return walkthrough; }
 bool extra_force() { return noted.force; }
 
 bool extra_terminal() { return noted.terminal; }
+
+bool extra_keep_going() { return noted.keep_going; }

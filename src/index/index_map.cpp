@@ -54,12 +54,34 @@ std::string missing_node(int n) {
            dot_string("location " + std::to_string(n) + " is not defined") + "];\n";
 }
 
+// Where a rule that tests no location moves the player from.
+constexpr int ANYWHERE = -1;
+
+std::string anywhere_node() {
+    return "  " + node_id(ANYWHERE) + " [label=\"anywhere\", shape=ellipse, style=\"dashed\", " +
+           "tooltip=\"rules that test no location\"];\n";
+}
+
+// The first word of a verb number, as the player types it.
+std::string verb_word(int verb) {
+    for (const vocabulary_entry& entry : db.verbs)
+        if (entry.number == verb) return utf8_text(field_string(entry.word, 8).c_str());
+    return "verb " + std::to_string(verb);
+}
+
+// "xyzzy (A4)": the verb the rule tests, and the rule.
+std::string move_label(const game_rules& rules, const game_rules::rule_move& move) {
+    std::string rule = rule_label(rules.rules[size_t(move.rule)]);
+    return move.verb ? verb_word(move.verb) + " (" + rule + ")" : rule;
+}
+
 }  // namespace
 
 map_graph map_dot(const game_rules& rules) {
     // Exits between the same two locations share one edge, their directions listed.
     std::map<std::pair<int, int>, std::string> exits;
     std::map<std::pair<int, int>, std::pair<std::string, std::string>> opened;  // label, rule anchor
+    std::map<std::pair<int, int>, std::pair<std::string, std::string>> moved;  // label, rule anchor
     std::set<int> nodes;
     // Location 0 stands in for the darkness; nobody walks out of it.
     for (size_t n = 1; n < db.locations.size(); ++n) {
@@ -82,6 +104,14 @@ map_graph map_dot(const game_rules& rules) {
         nodes.insert(exit.from);
         nodes.insert(exit.to);
     }
+    for (const game_rules::rule_move& move : rules.moves) {
+        if (move.from != ANYWHERE && !named_location(move.from)) continue;
+        auto& edge = moved[{move.from, move.to}];
+        edge.first += (edge.first.empty() ? "" : ", ") + move_label(rules, move);
+        if (edge.second.empty()) edge.second = "#" + rule_anchor(rules.rules[size_t(move.rule)]);
+        nodes.insert(move.from);
+        nodes.insert(move.to);
+    }
 
     std::string dot = "digraph map {\n"
                       "  graph [bgcolor=\"transparent\", nodesep=0.45, ranksep=0.55, fontname=\"DejaVu Sans\"];\n"
@@ -89,14 +119,18 @@ map_graph map_dot(const game_rules& rules) {
                       "fontname=\"DejaVu Sans\", fontsize=11, margin=\"0.15,0.06\"];\n"
                       "  edge [color=\"#5b5b5b\", fontname=\"DejaVu Sans\", fontsize=9, fontcolor=\"#3b5b8c\", "
                       "arrowsize=0.7];\n";
-    for (int n : nodes) dot += named_location(n) ? location_node(n) : missing_node(n);
+    for (int n : nodes) dot += n == ANYWHERE ? anywhere_node() : named_location(n) ? location_node(n) : missing_node(n);
     for (const auto& [ends, label] : exits)
         dot += "  " + node_id(ends.first) + " -> " + node_id(ends.second) + " [label=" + dot_string(label) + "];\n";
     for (const auto& [ends, edge] : opened)
         dot += "  " + node_id(ends.first) + " -> " + node_id(ends.second) + " [style=dashed, color=\"#8c5b3b\", label=" +
                dot_string(edge.first) + ", URL=" + dot_string(edge.second) + ", tooltip=" +
                dot_string("opened by a rule") + "];\n";
-    return {dot + "}\n", nodes.size(), exits.size() + opened.size()};
+    for (const auto& [ends, edge] : moved)
+        dot += "  " + node_id(ends.first) + " -> " + node_id(ends.second) + " [style=dashed, color=\"#3b7a4c\", " +
+               "fontcolor=\"#3b7a4c\", label=" + dot_string(edge.first) + ", URL=" + dot_string(edge.second) +
+               ", tooltip=" + dot_string("a rule moves the player") + "];\n";
+    return {dot + "}\n", nodes.size(), exits.size() + opened.size() + moved.size()};
 }
 
 std::string map_svg(const map_graph& graph, std::string* why) {

@@ -62,6 +62,17 @@ std::string object_link(int number);
 // The escaped words of a verb or noun number (kind ENTITY_VERB or ENTITY_NOUN).
 const std::vector<std::string>& words_of_number(index_entity kind, int number);
 
+// Where the source defines an entity or a rule: taken once, before any piece
+// of the page is made; null for a game read from its compiled file, which
+// has no lines to point at.
+void prepare_index_places(const source_places* places);
+// " castle.adv:31", linked to the file, for the line that defines the
+// entity (the first of a verb's or noun's lines); "" when none is known.
+std::string entity_place(index_entity kind, int number);
+// The same for the first line of a rule (table EVENTS_TABLE or
+// ACTIONS_TABLE, its first record).
+std::string rule_place(int table, size_t first_record);
+
 // One rule: an if or while line at the outermost level with everything up to
 // the next one, written back as source lines.
 struct index_rule {
@@ -89,6 +100,13 @@ struct game_rules {
         int from, direction, to, rule;
     };
     std::vector<opened_exit> opened_exits;
+    // Moves the rules make: "go M" in a rule, from the location its "at L"
+    // tests (-1 when it tests none: from anywhere), with the verb it tests
+    // (0 none).
+    struct rule_move {
+        int from, to, verb, rule;
+    };
+    std::vector<rule_move> moves;
 };
 
 // Splits both rule tables into rules, writes them back as source lines and

@@ -55,7 +55,7 @@ struct by_rule {
 std::string rule_article(const game_rules& rules, int index) {
     const index_rule& rule = rules.rules[size_t(index)];
     std::string html = "<article class=\"rule\" id=\"" + rule_anchor(rule) + "\">\n<h4>" + rule_label(rule) +
-                       "</h4>\n<pre>";
+                       rule_place(rule.table, rule.first) + "</h4>\n<pre>";
     for (size_t i = 0; i < rule.lines.size(); ++i) {
         std::string line = html_escape(rule.lines[i]);
         html += rule.inexact[i] ? "<span class=\"inexact\" title=\"compiles to another record\">" + line + "</span>\n"

@@ -28,9 +28,16 @@ bool entity_of_argument(arg_meaning meaning, int value, index_entity* kind) {
     }
 }
 
+// What the conditions of a rule read so far say about where and when its
+// actions run: the location of its last "at", the verb of its last "verb".
+struct rule_tests {
+    int at = -1;
+    int verb = 0;
+};
+
 // What one record names, added to the rule's mentions. A negated action does
 // nothing when it runs, so it changes nothing either.
-void mention_record(const statement_record& record, int rule, game_rules* out) {
+void mention_record(const statement_record& record, int rule, rule_tests* tested, game_rules* out) {
     keyword_table table = keywords_of_kind(record.line_kind);
     bool tests = is_condition_kind(record.line_kind);
     int at_location = -1;  // the location an "at" names for the next slot; -1 the player's
@@ -46,7 +53,13 @@ void mention_record(const statement_record& record, int rule, game_rules* out) {
         index_entity kind;
         if (entity_of_argument(keyword->first_means, a1, &kind)) out->mentions.push_back({rule, kind, a1, tests});
         if (entity_of_argument(keyword->second_means, a2, &kind)) out->mentions.push_back({rule, kind, a2, tests});
-        if (tests) continue;
+        if (tests) {
+            if (negated) continue;
+            if (keyword->code == COND_AT) tested->at = a1;
+            if (keyword->code == COND_VERB) tested->verb = a1;
+            continue;
+        }
+        if (keyword->code == ACT_GO && a1 != 0) out->moves.push_back({tested->at, a1, tested->verb, rule});
         if (keyword->code == ACT_AT) at_location = a1;
         if (keyword->code == ACT_EXIT && at >= 0 && a1 >= 1 && a1 <= DIRECTION_COUNT && a2 != 0)
             out->opened_exits.push_back({at, a1, a2, rule});
@@ -71,6 +84,7 @@ void collect_table(int which, game_rules* out) {
     std::vector<rule_source_line> lines = rule_source(which);
     int number = 0;
     size_t rule_mentions_start = out->mentions.size();
+    rule_tests tested;
     for (size_t i = 0; i < table.size(); ++i) {
         const statement_record& record = table[i];
         const rule_source_line& line = lines[i];
@@ -79,10 +93,11 @@ void collect_table(int which, game_rules* out) {
             drop_repeated_mentions(&out->mentions, rule_mentions_start);
             rule_mentions_start = out->mentions.size();
             out->rules.push_back({which, ++number, i, {}, {}});
+            tested = rule_tests();
         }
         out->rules.back().lines.push_back(std::string(size_t(2 * line.depth), ' ') + line.text);
         out->rules.back().inexact.push_back(!line.exact);
-        mention_record(record, int(out->rules.size() - 1), out);
+        mention_record(record, int(out->rules.size() - 1), &tested, out);
     }
     drop_repeated_mentions(&out->mentions, rule_mentions_start);
 }

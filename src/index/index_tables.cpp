@@ -70,7 +70,8 @@ std::string location_row(int n, const index_page_input& input) {
     }
     // Position 0 is nowhere, not the darkness.
     std::vector<std::string> objects = n > 0 ? object_links(index_lookup().objects_at[size_t(n)]) : std::vector<std::string>();
-    return "<tr id=\"" + entity_anchor(ENTITY_LOCATION, n) + "\">" + cell(std::to_string(n), "number") +
+    return "<tr id=\"" + entity_anchor(ENTITY_LOCATION, n) + "\">" +
+           cell(std::to_string(n) + entity_place(ENTITY_LOCATION, n), "number") +
            cell(name, "name") + picture_cell(location.picture, input) +
            cell(location.flags & LOC_DARK ? "dark" : "") + cell(joined(exits, "<br>")) +
            cell(joined(objects, "<br>")) + cell(html_text(pool_text(location.description), true), "text") +
@@ -90,7 +91,8 @@ std::string object_row(int n, const index_page_input& input) {
     std::string noun = std::to_string(object.noun);
     std::string words = words_of(ENTITY_NOUN, object.noun);
     if (!words.empty()) noun = entity_link(ENTITY_NOUN, object.noun, noun + ": " + words);
-    return "<tr id=\"" + entity_anchor(ENTITY_OBJECT, n) + "\">" + cell(std::to_string(n), "number") +
+    return "<tr id=\"" + entity_anchor(ENTITY_OBJECT, n) + "\">" +
+           cell(std::to_string(n) + entity_place(ENTITY_OBJECT, n), "number") +
            cell(html_text(pool_text(object.name)), "name") + cell(position_text(object.initial_location)) +
            cell(object_flags(object.flags)) + cell(noun) +
            cell(object.examine_text ? html_text(pool_text(object.examine_text), true)
@@ -153,7 +155,8 @@ std::string vocabulary_section(const index_page_input& input) {
     else {
         html += table_head({"#", "Words", "Without a rule", "Rules"});
         for (int n : verbs)
-            html += "<tr id=\"" + entity_anchor(ENTITY_VERB, n) + "\">" + cell(std::to_string(n), "number") +
+            html += "<tr id=\"" + entity_anchor(ENTITY_VERB, n) + "\">" +
+                    cell(std::to_string(n) + entity_place(ENTITY_VERB, n), "number") +
                     cell(words_of(ENTITY_VERB, n), "name") + cell(builtin_verb(n)) +
                     cell(rule_references(*input.rules, ENTITY_VERB, n), "refs") + "</tr>\n";
         html += TABLE_END;
@@ -163,7 +166,8 @@ std::string vocabulary_section(const index_page_input& input) {
     html += table_head({"#", "Words", "Objects", "Rules"});
     for (int n : nouns) {
         std::vector<std::string> objects = object_links(index_lookup().objects_by_noun[size_t(n)]);
-        html += "<tr id=\"" + entity_anchor(ENTITY_NOUN, n) + "\">" + cell(std::to_string(n), "number") +
+        html += "<tr id=\"" + entity_anchor(ENTITY_NOUN, n) + "\">" +
+                cell(std::to_string(n) + entity_place(ENTITY_NOUN, n), "number") +
                 cell(words_of(ENTITY_NOUN, n), "name") + cell(joined(objects, "<br>")) +
                 cell(rule_references(*input.rules, ENTITY_NOUN, n), "refs") + "</tr>\n";
     }
@@ -175,7 +179,8 @@ std::string variables_section(const index_page_input& input) {
     if (db.variables.size() < 2) return html + empty_note("variables") + "</section>\n";
     html += table_head({"#", "Name", "Rules"});
     for (size_t n = 1; n < db.variables.size(); ++n)
-        html += "<tr id=\"" + entity_anchor(ENTITY_VARIABLE, int(n)) + "\">" + cell(std::to_string(n), "number") +
+        html += "<tr id=\"" + entity_anchor(ENTITY_VARIABLE, int(n)) + "\">" +
+                cell(std::to_string(n) + entity_place(ENTITY_VARIABLE, int(n)), "number") +
                 cell(html_escape(utf8_text(field_string(db.variables[n].name, 8).c_str())), "name") +
                 cell(rule_references(*input.rules, ENTITY_VARIABLE, int(n)), "refs") + "</tr>\n";
     return html + TABLE_END + "</section>\n";

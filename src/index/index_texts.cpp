@@ -33,7 +33,8 @@ const char* program_use(int slot) {
 }
 
 std::string row(index_entity kind, int n, const std::vector<std::string>& cells, const game_rules& rules) {
-    std::string html = "<tr id=\"" + entity_anchor(kind, n) + "\"><td class=\"number\">" + std::to_string(n) + "</td>";
+    std::string html = "<tr id=\"" + entity_anchor(kind, n) + "\"><td class=\"number\">" + std::to_string(n) +
+                       entity_place(kind, n) + "</td>";
     for (const std::string& c : cells) html += c;
     return html + "<td class=\"refs\">" + rule_references(rules, kind, n) + "</td></tr>\n";
 }

@@ -11,13 +11,14 @@
 namespace fs = std::filesystem;
 
 int write_index(const char* folder, const char* origin, const std::vector<check_problem>& problems,
-                std::string* map_note) {
+                std::string* map_note, const source_places* places) {
     std::error_code error;
     fs::create_directories(folder, error);
     if (error) return record_failure("Cannot make the folder %s: %s", folder, error.message().c_str());
     std::map<std::string, index_picture> pictures;
     if (copy_index_pictures(folder, &pictures) != 0) return -1;
     prepare_index_lookups();
+    prepare_index_places(places);
     game_rules rules = collect_rules();
     index_page_input input = {origin, &rules, &pictures, &problems, "", ""};
     input.map_svg = map_svg(map_dot(rules), &input.map_missing);

@@ -65,5 +65,6 @@ int read_walkthrough(const char* path, walkthrough_file* out);
 // Plays every test of the file against the loaded game and prints, for each
 // check that fails, "FILE:LINE:" with the test, the command, the check and
 // what the game showed; then a summary line. `seed` seeds tests without a
-// seed line of their own. Returns 0 when every test passed, 1 otherwise.
-int run_walkthrough(const walkthrough_file& file, uint32_t seed);
+// seed line of their own. A test stops at its first failed check, unless
+// `keep_going`. Returns 0 when every test passed, 1 otherwise.
+int run_walkthrough(const walkthrough_file& file, uint32_t seed, bool keep_going = false);

@@ -52,16 +52,16 @@ void note_wait(long typed, const std::string& regions) {
     std::fflush(child.waits);
 }
 
-// The next line to type. The restore question that opens the test is
-// answered no here (the folder holds no saved game yet); every other wait
-// takes the test's next line, and when there is none the run ends.
+// The next line to type. The test's first restore question is answered no
+// here (the folder holds no saved game yet), whether it opens the game or
+// comes after a question of the game's own; every other wait takes the
+// test's next line, and when there is none the run ends.
 const char* next_line() {
     if (!child.restore_answered && game_loop_stage() == STAGE_RESTORE_QUESTION) {
         child.restore_answered = true;
         note_wait(-1, transcript_location_text());
         return child.no_answer.c_str();
     }
-    child.restore_answered = true;
     if (child.next_step >= child.test->steps.size()) return nullptr;
     note_wait(long(child.next_step), transcript_location_text());
     return child.test->steps[child.next_step++].input.c_str();

@@ -138,6 +138,7 @@ struct test_report {
     const walkthrough_file& file;
     const walkthrough_test& test;
     uint32_t seed;
+    bool keep_going;  // else the first failed check ends the test
     int failures = 0;
 
     // "FILE:LINE: "title", WHERE: WHAT"
@@ -148,13 +149,18 @@ struct test_report {
         ++failures;
     }
 
-    // Each check that fails, then once what was shown.
-    void check_all(const std::vector<walkthrough_check>& checks, const std::string& where,
+    // Each check that fails (or only the first), then once what was shown.
+    // False when the test stops here.
+    bool check_all(const std::vector<walkthrough_check>& checks, const std::string& where,
                    const step_outcome& outcome) {
         int before = failures;
-        for (const walkthrough_check& check : checks)
-            if (!holds(check, outcome)) fail(check.line, where, expectation(check, outcome));
+        for (const walkthrough_check& check : checks) {
+            if (holds(check, outcome)) continue;
+            fail(check.line, where, expectation(check, outcome));
+            if (!keep_going) break;
+        }
         if (failures > before) print_shown(outcome);
+        return keep_going || failures == before;
     }
 };
 
@@ -180,18 +186,27 @@ size_t wait_of_step(const played_test& played, long step) {
     return i;
 }
 
+// The first wait from `i` on that the test's own lines answer (or the end):
+// the restore question the runner answers itself, wherever it comes, belongs
+// to what the line before it made the game show.
+size_t next_test_wait(const played_test& played, size_t i) {
+    while (i + 1 < played.waits.size() && played.waits[i].typed == -1) ++i;
+    return i;
+}
+
 // Holds a played test against its checks; the count of failures reported.
-int judge(const walkthrough_file& file, const walkthrough_test& test, uint32_t seed, const played_test& played) {
-    test_report report{file, test, seed};
+int judge(const walkthrough_file& file, const walkthrough_test& test, uint32_t seed, const played_test& played,
+          bool keep_going) {
+    test_report report{file, test, seed, keep_going};
     std::string problem = abnormal_end(played);
     if (!problem.empty()) {
         report.fail(test.line, "while playing", problem);
         print_lines("shown", played.shown);
         return report.failures;
     }
-    size_t first = 0;
-    while (first + 1 < played.waits.size() && played.waits[first].typed == -1) ++first;
-    report.check_all(test.opening, "at the start", outcome_until(played, 0, played.waits[first]));
+    size_t first = next_test_wait(played, 0);
+    if (!report.check_all(test.opening, "at the start", outcome_until(played, 0, played.waits[first])))
+        return report.failures;
     for (size_t s = 0; s < test.steps.size(); ++s) {
         const walkthrough_step& step = test.steps[s];
         std::string where = "after > " + step.input;
@@ -204,14 +219,15 @@ int judge(const walkthrough_file& file, const walkthrough_test& test, uint32_t s
             break;
         }
         size_t from = size_t(played.waits[typed].offset) + step.input.size() + 1;
-        report.check_all(step.checks, where, outcome_until(played, from, played.waits[typed + 1]));
+        size_t next = next_test_wait(played, typed + 1);
+        if (!report.check_all(step.checks, where, outcome_until(played, from, played.waits[next]))) break;
     }
     return report.failures;
 }
 
 }  // namespace
 
-int run_walkthrough(const walkthrough_file& file, uint32_t seed) {
+int run_walkthrough(const walkthrough_file& file, uint32_t seed, bool keep_going) {
     int failed = 0;
     for (const walkthrough_test& test : file.tests) {
         uint32_t test_seed = test.seed ? *test.seed : seed;
@@ -221,7 +237,7 @@ int run_walkthrough(const walkthrough_file& file, uint32_t seed) {
             ++failed;
             continue;
         }
-        if (judge(file, test, test_seed, played) > 0) ++failed;
+        if (judge(file, test, test_seed, played, keep_going) > 0) ++failed;
     }
     size_t count = file.tests.size();
     if (failed == 0)

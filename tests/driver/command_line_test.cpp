@@ -22,9 +22,12 @@ const char* const HELP =
     "              -c, --compile   : Convert text to binary\n"
     "              -t, --text      : Force text file\n"
     "              -b, --binary    : Force binary file\n";
-const char* const HELP_END = "\nSee documentation for more info.\n";
+// After the options: the synopsis, and where the documentation is.
+const char* const HELP_END =
+    "\nUsage: quv [options] [GAME]\nSee documentation for more info.\n"
+    "The manual: man quv; the README: README.md (share/doc/quv when installed)\n";
 
-TEST(CommandLine, HelpListsTheOptionsThenOursThenAnEmptyLine) {
+TEST(CommandLine, HelpListsTheOptionsThenOursThenUsageAndTheManual) {
     fs::path dir = fresh_folder("help");
     program_run run = run_program(QUV_BINARY, dir, {"--help"});
     EXPECT_EQ(run.status, 0);
@@ -44,6 +47,70 @@ TEST(CommandLine, VersionPrintsAndShowsABox) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, "Q.U.V. 2.4.0\n");
     EXPECT_EQ(run.err, "Q.U.V.: Q.U.V. 2.4.0\n");
+    // Where the box would land on the very file the version went to, it is
+    // read once.
+    program_run together = run_program("/bin/sh", dir, {"-c", std::string(QUV_BINARY) + " --version 2>&1"});
+    EXPECT_EQ(together.out, "Q.U.V. 2.4.0\n");
+}
+
+// An unknown long option is still ignored, but named, with the option it
+// was probably meant to be; the run then goes on as before.
+TEST(CommandLine, UnknownLongOptionsAreNamedAndIgnored) {
+    fs::path dir = fresh_folder("unknown_options");
+    struct Case {
+        const char* option;
+        const char* said;
+    } cases[] = {
+        {"--termnal", "quv: unknown option --termnal (ignored; did you mean --terminal? see quv --help)\n"},
+        {"--tset=walk.test", "quv: unknown option --tset=walk.test (ignored; did you mean --test=walk.test? see quv --help)\n"},
+        {"--HEPL", "quv: unknown option --HEPL (ignored; did you mean --help? see quv --help)\n"},
+        {"--comp", "quv: unknown option --comp (ignored; did you mean --compile? see quv --help)\n"},
+        {"--frobnicate", "quv: unknown option --frobnicate (ignored; see quv --help)\n"},
+    };
+    for (const Case& c : cases) {
+        program_run run = run_program(QUV_BINARY, dir, {c.option, "game"});
+        EXPECT_EQ(run.status, 1) << c.option;
+        EXPECT_EQ(run.err, std::string(c.said) + "Error: Cannot find file game.adv nor file game.quv!\n");
+    }
+    EXPECT_EQ(run_program(QUV_BINARY, dir, {"--", "game"}).err, "Error: Cannot find file game.adv nor file game.quv!\n");
+}
+
+// "--test FILE" would take FILE as the game: an option that needs a value
+// without its "=" is refused before anything is read.
+TEST(CommandLine, AValueOptionWithoutItsValueIsRefused) {
+    fs::path dir = fresh_folder("value_missing");
+    copy_fixture("driver", "errors.adv", dir / "game.adv");
+    write_text(dir / "walk.test", "* t\n> look\n");
+    struct Case {
+        std::vector<std::string> args;
+        const char* said;
+    } cases[] = {
+        {{"--test", "walk.test", "game"}, "quv: --test needs its value after \"=\", as in --test=FILE\n"},
+        {{"game", "--INDEX", "out"}, "quv: --index needs its value after \"=\", as in --index=DIR\n"},
+        {{"--keys", "game"}, "quv: --keys needs its value after \"=\", as in --keys=FILE\n"},
+    };
+    for (const Case& c : cases) {
+        program_run run = run_program(QUV_BINARY, dir, c.args);
+        EXPECT_EQ(run.status, 2) << c.said;
+        EXPECT_EQ(run.err, c.said);
+        EXPECT_EQ(run.out, "") << "the game was read";
+    }
+}
+
+// "quv" alone in a terminal, with no game of its own name: the box, then
+// how a game is named.
+TEST(CommandLine, NoGameNamedAndNoneOfTheProgramsNameShowsTheUsage) {
+    fs::path dir = fresh_folder("usage");
+    program_input terminal;
+    terminal.error_to_terminal = true;
+    program_run run = run_program(QUV_BINARY, dir, {}, terminal, "quv");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err,
+              "Error: Cannot find file quv.adv nor file quv.quv!\n"
+              "Usage: quv [options] [GAME]\nquv --help lists the options; man quv tells more.\n");
+    // A game named on the line is only missing.
+    run = run_program(QUV_BINARY, dir, {"castle"}, terminal, "quv");
+    EXPECT_EQ(run.err, "Error: Cannot find file castle.adv nor file castle.quv!\n");
 }
 
 // Help or version anywhere ends the program before any file is opened or

@@ -109,7 +109,7 @@ TEST(Options, ValuedOptionsRefuseMalformedValues) {
         {"--font=", OPTION_REFUSED},
         {"--transcript=", OPTION_REFUSED},
         {"--keys=walk.keys", OPTION_GO_ON},  // noted only: nothing is opened yet
-        {"--seeds=1", OPTION_GO_ON},          // not one of ours: no effect
+        {"--seeds=1", OPTION_GO_ON},          // not one of ours: no effect, but named
     };
     for (const Case& c : cases) {
         reset_extra_options();
@@ -118,6 +118,8 @@ TEST(Options, ValuedOptionsRefuseMalformedValues) {
         std::string err = testing::internal::GetCapturedStderr();
         if (c.status == OPTION_REFUSED)
             EXPECT_NE(err.find("quv: --"), std::string::npos) << c.arg << ": " << err;
+        else if (std::string(c.arg) == "--seeds=1")
+            EXPECT_EQ(err.rfind("quv: unknown option --seeds=1 (ignored;", 0), 0u) << err;
         else
             EXPECT_EQ(err, "") << c.arg;
     }

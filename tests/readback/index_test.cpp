@@ -112,6 +112,35 @@ TEST(GameIndex, EntriesNameTheirRulesAndRulesNameTheirEntries) {
         << element(page, "action-2");
 }
 
+// Magic words and place words: the moves of "go" rules are dashed arrows,
+// from the location the rule tests (or from "anywhere"), labelled with the
+// verb and the rule, and linked to the rule.
+TEST(GameIndex, TheMapDrawsTheMovesOfGoRules) {
+    fs::path dir = test_folder();
+    write_text(dir / "magic.adv",
+               "[System]\nStartLocation=1\n[Directions]\n#1,north\n"
+               "[Verbs]\n#1,n,north\n#30,xyzzy\n#31,home\n"
+               "[Locations]\n#0,Darkness,,0\nDark.\n#1,Hall,,0,2\nA hall.\n#2,Yard,,0\nA yard.\n#3,Vault,,0\nA vault.\n"
+               "[Actions]\nif verb xyzzy at 1\nthen go 3\nif verb home\nthen go 1\n");
+    program_run r = run_quv(dir, {"--index=out", "magic"});
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    std::string map = map_of(read_text(dir / "out/index.html"));
+    ASSERT_FALSE(map.empty());
+    // Each edge of dot's SVG is a group titled "FROM->TO".
+    auto edge = [&](const std::string& title) {
+        size_t at = map.find("<title>" + title + "</title>");
+        if (at == std::string::npos) return std::string();
+        return map.substr(at, map.find("</g>\n</g>", at) - at);
+    };
+    std::string magic = edge("L1&#45;&gt;L3");
+    EXPECT_NE(magic.find("xyzzy (A1)"), std::string::npos) << map;
+    EXPECT_NE(magic.find("xlink:href=\"#action-1\""), std::string::npos) << magic;
+    EXPECT_NE(magic.find("stroke-dasharray"), std::string::npos) << magic;
+    std::string home = edge("L&#45;1&#45;&gt;L1");
+    EXPECT_NE(home.find("home (A2)"), std::string::npos) << map;
+    EXPECT_NE(map.find(">anywhere</text>"), std::string::npos) << map;
+}
+
 TEST(GameIndex, GameTextsAreEscapedAndThePicturesCopied) {
     fs::path dir = castle_folder();
     ASSERT_EQ(run_quv(dir, {"--index=out", "castle"}).status, 0);
@@ -211,8 +240,33 @@ TEST(GameIndex, ASourceAndItsCompiledFileGiveTheSamePage) {
               std::string::npos) << compiled_problems;
     from_source.erase(from_source.find(source_problems), source_problems.size());
     from_compiled.erase(from_compiled.find(compiled_problems), compiled_problems.size());
+    // And a source's entries and rules link to their lines.
+    const std::regex place(" <a class=\"file place\" href=\"[^\"]*\">[^<]*</a>");
+    EXPECT_FALSE(std::regex_search(from_compiled, place));
+    EXPECT_TRUE(std::regex_search(from_source, place));
+    from_source = std::regex_replace(from_source, place, "");
     EXPECT_EQ(from_source, from_compiled);
     EXPECT_TRUE(fs::exists(dir / "from-compiled/pictures"));
+}
+
+// Each entry and each rule of a source names the file and line that define
+// it, linked to the file.
+TEST(GameIndex, EntriesAndRulesLinkToTheirLines) {
+    fs::path dir = castle_folder();
+    ASSERT_EQ(run_quv(dir, {"--index=out", "castle"}).status, 0);
+    std::string page = read_text(dir / "out/index.html");
+    const std::string url = "file://" + fs::canonical(dir / "castle.adv").string();
+    const std::pair<const char*, int> places[] = {
+        {"location-1", 31}, {"object-7", 42}, {"verb-14", 24}, {"noun-2", 28}, {"variable-1", 19},
+        {"message-30", 46}, {"sysmsg-10", 12}, {"event-1", 49}, {"action-2", 55},
+    };
+    for (const auto& [id, line] : places) {
+        SCOPED_TRACE(id);
+        EXPECT_NE(element(page, id).find("<a class=\"file place\" href=\"" + url + "\">castle.adv:" +
+                                         std::to_string(line) + "</a>"),
+                  std::string::npos)
+            << element(page, id);
+    }
 }
 
 TEST(GameIndex, ASourceWithErrorsWritesNoIndex) {

@@ -2,6 +2,8 @@
 // answers to questions, seeds, saved games kept per test, and the option.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "platform/platform.h"
 #include "walkthrough/walkthrough.h"
 #include "readback_support.h"
@@ -108,7 +110,7 @@ TEST(Walkthrough, EveryFailingCheckIsReportedWhereItStands) {
         "* this one passes\n"            // 13
         "> look\n"                       // 14
         "A bare hall.\n");
-    program_run run = run_quv(dir, {"--test=walk.test", "walk"});
+    program_run run = run_quv(dir, {"--test=walk.test", "--keep-going", "walk"});
     EXPECT_EQ(run.status, 1) << run.err;
     for (const char* line : {
              "walk.test:3: \"every check can fail\", at the start: expected \"Nowhere\"\n  shown:\n"
@@ -127,6 +129,55 @@ TEST(Walkthrough, EveryFailingCheckIsReportedWhereItStands) {
         EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n---\n" << run.out;
     EXPECT_EQ(run.out.find("walk.test:12"), std::string::npos) << "one report for the lines never typed";
     EXPECT_EQ(run.out.find("this one passes\""), std::string::npos) << run.out;
+}
+
+// Without --keep-going one broken step gives one failure, not one for every
+// check after it; the next test still plays.
+TEST(Walkthrough, ATestStopsAtItsFirstFailedCheck) {
+    fs::path dir = game_folder(
+        "* stops at the first failure\n"  // 1
+        "> north\n"                       // 2
+        "[Hall]\n"                        // 3
+        "Darkness\n"                      // 4
+        "> south\n"                       // 5
+        "Cellar\n"                        // 6
+        "* this one passes\n"             // 7
+        "> look\n"                        // 8
+        "A bare hall.\n");
+    program_run run = run_quv(dir, {"--test=walk.test", "walk"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out.rfind("walk.test:3: \"stops at the first failure\"", 0), 0u) << run.out;
+    EXPECT_EQ(run.out.find("walk.test:4"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("walk.test:6"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("  shown:"), run.out.rfind("  shown:")) << "one screen dump";
+    EXPECT_NE(run.out.find("walk.test: 2 tests, 1 failed\n"), std::string::npos) << run.out;
+}
+
+// A game that asks a question of its own before the restore question: the
+// test answers its question, the runner the restore question after it, and
+// what both showed belongs to the test's answer.
+TEST(Walkthrough, TheRestoreQuestionIsAnsweredWhereverItFirstComes) {
+    fs::path dir = game_folder(
+        "* a welcome question first\n"
+        "Ready for the hall?\n"
+        "!Restore?\n"
+        "> y\n"
+        "Restore?\n"
+        "[Hall]\n"
+        "> get coin\n"
+        "Done.\n"
+        "> win\n"
+        "> y\n"
+        "Ready for the hall?\n"
+        "> n\n"
+        "Restore?\n"
+        "> n\n"
+        "[Hall]\n");
+    std::ofstream(dir / "walk.adv", std::ios::app) << "[Messages]\n#8,Ready for the hall?\n"
+                                                      "[Vars]\nready\n[Events]\nif begin\nthen message 8 bchoiche ready\n";
+    program_run run = run_quv(dir, {"--test=walk.test", "walk"});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(run.out, "walk.test: 1 test, all passed\n");
 }
 
 TEST(Walkthrough, ATestWithoutASeedPlaysWithTheRunsAndSaysWhich) {
