@@ -174,8 +174,7 @@ int start_terminal_play() {
                               " it cannot be used with %s", noted.keys ? "--keys" : "--transcript");
     if (transcript_open("-") != 0) return -1;
     platform_set_exit_hook(finish_transcript);
-    platform_set_terminal();
-    platform_on_input(transcript_show_pending, transcript_input_read);
+    platform_set_terminal({transcript_take_pending, transcript_input_read});
     return 0;
 }
 

@@ -164,7 +164,7 @@ std::string abnormal_end(const played_test& played) {
     if (played.signal == SIGALRM)
         return "the game was stopped after " + std::to_string(TIME_LIMIT_SECONDS) + " seconds";
     if (played.signal) return "the game was ended by signal " + std::to_string(played.signal) + " (" + strsignal(played.signal) + ")";
-    if (played.status != 0 || played.waits.empty() || played.waits.back().typed != -2) {
+    if (played.status != 0 || played.waits.empty() || played.waits.back().typed != TYPED_THE_END) {
         std::string errors = trimmed(played.errors);
         while (!errors.empty() && errors.back() == '\n') errors.pop_back();
         return "the game ended with status " + std::to_string(played.status) +
@@ -190,7 +190,7 @@ int judge(const walkthrough_file& file, const walkthrough_test& test, uint32_t s
         return report.failures;
     }
     size_t first = 0;
-    while (first + 1 < played.waits.size() && played.waits[first].typed == -1) ++first;
+    while (first + 1 < played.waits.size() && played.waits[first].typed == TYPED_RUNNER_ANSWER) ++first;
     report.check_all(test.opening, "at the start", outcome_until(played, 0, played.waits[first]));
     for (size_t s = 0; s < test.steps.size(); ++s) {
         const walkthrough_step& step = test.steps[s];
