@@ -135,7 +135,8 @@ std::string next_line(const std::vector<std::string>& history) {
     // A terminal shows what was typed; a pipe does not, so the line is shown
     // here, and the output reads the same either way.
     if (terminal.line_source || !isatty(STDIN_FILENO)) {
-        std::fputs(line.c_str(), stdout);
+        for (char c : line)
+            if (static_cast<unsigned char>(c) >= 32 && c != 127) std::fputc(c, stdout);  // no control codes
         std::fputc('\n', stdout);
         std::fflush(stdout);
     }
