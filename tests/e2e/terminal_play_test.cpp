@@ -63,6 +63,7 @@ struct Session {
             unsetenv("DISPLAY");
             unsetenv("WAYLAND_DISPLAY");
             setenv("TERM", "xterm", 1);
+            for (const char* locale : {"LC_ALL", "LC_CTYPE", "LANG"}) unsetenv(locale);  // the "C" locale
             std::vector<char*> args;
             for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
             args.push_back(nullptr);
@@ -366,6 +367,22 @@ TEST_F(TerminalPlay, LineEditingInATerminal) {
     EXPECT_EQ(game.seen.substr(game.seen.size() - 2), "\r\n");
     EXPECT_EQ(count(game.seen, "I don't understand"), 0u) << game.seen;
     EXPECT_EQ(read_text(folder / ".stderr"), "");
+}
+
+// The line editor takes typed UTF-8 apart by characters even in the "C"
+// locale, so accents reach the command line from a terminal too.
+TEST_F(TerminalPlay, TypedAccentsThroughTheLineEditor) {
+    play::fs::copy_file(play::fs::path(QUV_SOURCE_DIR) / "tests/e2e/fixtures/accents.adv", folder / "accents.adv");
+    Session game;
+    ASSERT_TRUE(game.start_in_terminal({QUV_BINARY, "--terminal", "accents"}, folder));
+    game.read_until("(y/n)");
+    game.send("n\r");
+    game.read_until("\n>");
+    game.send("examine cl\xC3\xA9\r");
+    std::string examined = game.read_until("\n>");
+    EXPECT_NE(examined.find("La cl\xC3\xA9 est en laiton"), std::string::npos) << examined;
+    game.send("\x04");
+    EXPECT_EQ(game.wait_exit(5), 0) << game.seen;
 }
 
 // Without a display the window cannot open; the message says what to do.

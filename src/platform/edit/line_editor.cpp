@@ -3,9 +3,11 @@
 // handles Ctrl+C itself, and a command has nothing to complete, so libedit
 // catches no signals and Tab types nothing special.
 #include <editline/readline.h>
+#include <langinfo.h>
 #include <locale.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "../line_editor_module.h"
@@ -15,11 +17,20 @@ namespace {
 std::string last_line;
 bool set_up = false;
 
-// The user's character set, for this thread only while a line is read, so
-// that libedit takes UTF-8 input apart by characters and the rest of the
-// program keeps its "C" locale.
+// The program reads and writes UTF-8 whatever the locale says; libedit takes
+// a line apart by the characters of its thread's locale. So while a line is
+// read, this thread uses the user's locale when that is UTF-8, else C.UTF-8
+// (a terminal left in the "C" locale still gets its accents through); the
+// rest of the program keeps its "C" locale.
+locale_t utf8_locale() {
+    locale_t user = newlocale(LC_CTYPE_MASK, "", locale_t(nullptr));
+    if (user && std::strcmp(nl_langinfo_l(CODESET, user), "UTF-8") == 0) return user;
+    if (user) freelocale(user);
+    return newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(nullptr));
+}
+
 struct user_locale {
-    locale_t own = newlocale(LC_CTYPE_MASK, "", locale_t(nullptr));
+    locale_t own = utf8_locale();
     locale_t before = own ? uselocale(own) : locale_t(nullptr);
     ~user_locale() {
         if (!own) return;
