@@ -1,6 +1,7 @@
 # What `cmake --install BUILD` puts where (folders from install_layout.cmake):
 #   bin/quv, bin/quvpic                     the player and the picture tool
 #   lib/quv/libquv_sdl.so                   the window module, found from bin/quv
+#   lib/quv/libquv_edit.so                  the terminal's line editor module, likewise
 #   share/quv/examples/                     the demo game, its pictures and walkthrough
 #   share/quv/web/                          the web player, when scripts/web.sh built it
 #   share/doc/quv/                          the README
@@ -11,6 +12,7 @@
 
 install(TARGETS quv RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS quv_sdl LIBRARY DESTINATION ${QUV_INSTALL_MODULEDIR})
+install(TARGETS quv_edit LIBRARY DESTINATION ${QUV_INSTALL_MODULEDIR})
 if(TARGET quvpic)
   install(TARGETS quvpic RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()

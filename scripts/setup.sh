@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config zlib1g-dev libsdl2-dev libgtest-dev libbenchmark-dev
           libpng-dev console-data xvfb x11-apps x11-utils x11-xserver-utils xdotool twm xauth
           groff man-db desktop-file-utils libxml2-utils shared-mime-info dpkg-dev
-          emscripten node-acorn binutils-source chromium chromium-driver python3-selenium graphviz "$@")
+          emscripten node-acorn binutils-source chromium chromium-driver python3-selenium graphviz libedit-dev "$@")
 missing=()
 for p in "${packages[@]}"; do
   # A package whose triggers another install has yet to run is installed too.

@@ -55,10 +55,7 @@ int read_source_file(const std::string& source_name, bool* found) {
         std::fflush(stdout);
         // The program waits on standard input; in a terminal, say so.
         if (error_output_is_terminal()) std::fprintf(stderr, "Press Enter to play despite the warnings.\n");
-        int c = std::getchar();
-        // A terminal player types lines: the whole line is the answer, and
-        // the next one is the game's.
-        while (extra_terminal() && c != '\n' && c != EOF) c = std::getchar();
+        platform_acknowledge();
         result = 0;
     }
     return result;

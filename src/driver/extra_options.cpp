@@ -30,6 +30,7 @@ struct noted_options {
     std::optional<std::string> export_web;
     std::optional<std::string> index;
     std::optional<std::string> test;
+    std::optional<int> status;  // STATUS_ALWAYS or STATUS_QUIET
     bool terminal = false;
     bool decompile = false;
     bool force = false;
@@ -125,6 +126,14 @@ int take_scale(const char* value) {
     return OPTION_GO_ON;
 }
 
+// When the status line is written alone: after every change, or quietly.
+int take_status(const char* value) {
+    if (compare_nocase(value, "always") == 0) noted.status = STATUS_ALWAYS;
+    else if (compare_nocase(value, "quiet") == 0) noted.status = STATUS_QUIET;
+    else return refuse("--status", "always or quiet", value);
+    return OPTION_GO_ON;
+}
+
 struct extra_option {
     // With its "=", compared without case like the long options; a name
     // without "=" takes no value and matches only the whole argument.
@@ -144,6 +153,7 @@ constexpr extra_option EXTRA_OPTIONS[] = {
     {"--export-web=", "DIR", "Write a web page that plays the game into DIR", take_export_web},
     {"--index=", "DIR", "Write the game's index (map, tables, rules) into DIR", take_index},
     {"--terminal", "", "Play in this terminal: text out, typed lines in", take_terminal},
+    {"--status=", "WHEN", "Status line alone: always (each change) or quiet", take_status},
     {"--decompile", "", "Write GAME.adv from GAME.quv", take_decompile},
     {"--force", "", "Let --decompile replace GAME.adv", take_force},
     {"--test=", "FILE", "Run the walkthrough tests in FILE", take_test},
@@ -198,9 +208,9 @@ int start_terminal_play() {
         return record_failure("--terminal reads the keyboard and writes to standard output;"
                               " it cannot be used with %s", noted.keys ? "--keys" : "--transcript");
     if (transcript_open("-") != 0) return -1;
+    transcript_status_rule(noted.status.value_or(STATUS_QUIET));  // a screen reader hears less
     platform_set_exit_hook(finish_transcript);
-    platform_set_terminal();
-    platform_on_input(transcript_show_pending, transcript_input_read);
+    platform_set_terminal({transcript_take_pending, transcript_input_read});
     return 0;
 }
 
@@ -226,6 +236,7 @@ int apply_extra_options() {
     if (noted.seed) random_seed(*noted.seed);
     if (noted.transcript) {
         if (transcript_open(noted.transcript->c_str()) != 0) return -1;
+        transcript_status_rule(noted.status.value_or(STATUS_ALWAYS));
         platform_set_exit_hook(finish_transcript);
     }
     return 0;

@@ -75,7 +75,7 @@ void do_bchoiche(action_context& c) {
     note_input_taken();
 }
 
-void do_redesc(action_context&) { show_location(db.player_location, 1); }
+void do_redesc(action_context&) { show_location_again(db.player_location); }
 void do_cls(action_context&) { clear_conversation(); }
 void do_halt(action_context& c) { c.result = RESULT_HALT; }
 void do_continue(action_context& c) { c.result = RESULT_CONTINUE; }

@@ -48,6 +48,10 @@ void random_seed(uint32_t seed);
 int random_next();
 // The generator's state as it stands, without advancing it.
 uint32_t random_state();
+// The generator's formula: the state after `state`, and the value 0..32767 a
+// state gives.
+uint32_t random_advance(uint32_t state);
+int random_value(uint32_t state);
 
 // ---------------------------------------------------------------- run-time state
 

@@ -14,25 +14,23 @@ loop_stage game_loop_stage() { return stage; }
 
 namespace {
 
-constexpr int COMMAND_LIMIT = 127;
-
 // Turns until the game is over: a quit from the turn pass of the events or
 // from the actions pass. The turn pass is skipped on the first turn, after an
-// empty line or a debug query, and after a command whose result was 2 (save,
+// empty line or a debug query, and after a command that asked for that (save,
 // restore, a declined quit), so that those never cost the player a turn; nor
 // does an undo, which puts back the state from before the last command.
 // "again" plays the last command once more.
 void play_turns() {
     bool skip_events = true;
-    char line[COMMAND_LIMIT + 1];
-    char last[COMMAND_LIMIT + 1] = {};
+    char line[COMMAND_MAX + 1];
+    char last[COMMAND_MAX + 1] = {};
     undo_clear();
     for (;;) {
-        if (!skip_events && run_events(0) == RESULT_QUIT) return;
+        if (!skip_events && run_events(0) == EVENTS_QUIT) return;
         show_location(db.player_location, 1);
         line[0] = 0;
-        int ended = read_command(line, COMMAND_LIMIT);
-        line[COMMAND_LIMIT] = 0;
+        int ended = read_command(line, COMMAND_MAX);
+        line[COMMAND_MAX] = 0;
         skip_events = true;
         if (ended == READ_UNDO || is_player_word(line, "undo")) {
             undo_take_back();
@@ -53,7 +51,7 @@ void play_turns() {
         parse_command(line, &command);
         int result = run_actions(command.verb, command.noun1, command.noun2, command.noun3);
         if (result == RESULT_QUIT) return;
-        skip_events = result == 2;
+        skip_events = result == BUILTIN_SKIP_EVENTS;
     }
 }
 

@@ -1,6 +1,8 @@
 // The whole run-time state of a game in progress, as one value: copied,
 // compared and put back (the loop guard, undo), and summed up in a fingerprint
-// that the rule effects keep up to date as they change single values.
+// that the rule effects keep up to date as they change single values. Besides
+// the tables' values it holds the random generator's state and the count of
+// answers the player has given.
 #include "engine.h"
 
 namespace {
@@ -9,6 +11,7 @@ namespace {
 // one value costs two hashes whatever the game's size.
 uint64_t fingerprint = 0;
 uint32_t input_epoch = 0;
+uint32_t generator = 1;  // the random generator's state
 
 uint64_t mix(uint64_t x) {  // the splitmix64 finalizer
     x ^= x >> 30;
@@ -35,6 +38,18 @@ constexpr int LOCATION_VALUES = DIRECTION_COUNT + 1;  // ten exits, then the lig
 
 }  // namespace
 
+void random_seed(uint32_t seed) { generator = seed; }
+
+uint32_t random_state() { return generator; }
+
+// The generator is part of the state the loop guard watches.
+int random_next() {
+    uint32_t old = generator;
+    generator = random_advance(generator);
+    note_state_change(FIELD_RANDOM, 0, int(old), int(generator));
+    return random_value(generator);
+}
+
 void note_state_change(state_field kind, int index, int old_value, int new_value) {
     uint32_t field = field_of(kind, index);
     fingerprint ^= field_hash(field, as_bits(old_value)) ^ field_hash(field, as_bits(new_value));
@@ -57,7 +72,7 @@ void recompute_fingerprint() {
     }
     f ^= field_hash(field_of(FIELD_PLAYER, 0), as_bits(db.player_location));
     f ^= field_hash(field_of(FIELD_CARRIED, 0), as_bits(db.carried_count));
-    f ^= field_hash(field_of(FIELD_RANDOM, 0), random_state());
+    f ^= field_hash(field_of(FIELD_RANDOM, 0), generator);
     f ^= field_hash(field_of(FIELD_INPUT, 0), input_epoch);
     fingerprint = f;
 }

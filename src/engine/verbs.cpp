@@ -122,7 +122,7 @@ int plain_verb(int verb) {
         show_inventory();
         return BUILTIN_HANDLED;
     case VERB_LOOK:
-        show_location(db.player_location, 1);
+        show_location_again(db.player_location);
         return BUILTIN_HANDLED;
     case VERB_MESSAGE_9:
         show_sysmsg(SYSMSG_VERB_18);
@@ -135,7 +135,7 @@ int plain_verb(int verb) {
         // still redraws what the question may have scrolled away. A restored
         // game cannot be undone into the one it replaced.
         if (restore_game() == 0) undo_clear();
-        show_location(db.player_location, 1);
+        show_location_again(db.player_location);
         return BUILTIN_SKIP_EVENTS;
     case VERB_QUIT:
         return confirm_quit() ? RESULT_QUIT : BUILTIN_SKIP_EVENTS;

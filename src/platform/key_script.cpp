@@ -124,6 +124,33 @@ static int read_all(const char* path, std::string* text) {
     return 0;
 }
 
+int key_script_next(int* code) {
+    if (script_next >= script_keys.size()) return 0;
+    *code = script_keys[script_next++];
+    return 1;
+}
+
+// ---------------------------------------------------------------- the key script as front end
+
+// The script's keys are typed one at a time, as the program reads them.
+static void type_next_key() {
+    int code = 0;
+    if (!key_script_next(&code)) no_more_keys();
+    key_push(code);
+}
+
+static void look_at_nothing() {}
+
+// No window, no box: nobody is there to close one.
+static bool no_message_box(const char*, const char*) { return false; }
+static void framebuffer_only(bool) {}
+static void no_title(const char*) {}
+
+static const front_end key_script_front_end = {
+    type_next_key, look_at_nothing, nullptr, clock_pass, no_message_box,
+    framebuffer_only, no_title, acknowledge_with_one_character,
+};
+
 int platform_set_key_script(const char* path) {
     std::string text;
     std::vector<int> keys;
@@ -131,13 +158,8 @@ int platform_set_key_script(const char* path) {
     script_keys = std::move(keys);
     script_next = 0;
     headless = true;
+    use_front_end(key_script_front_end);
     return 0;
 }
 
 int platform_headless() { return headless ? 1 : 0; }
-
-int key_script_next(int* code) {
-    if (script_next >= script_keys.size()) return 0;
-    *code = script_keys[script_next++];
-    return 1;
-}

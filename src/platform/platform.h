@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // ---------------------------------------------------------------- colours and surfaces
 
@@ -125,22 +126,29 @@ constexpr int typed_byte_of_key(int key) {
     return -1;
 }
 
+// How many keys the queue keeps; the oldest is dropped to make room.
+constexpr int KEY_QUEUE_SIZE = 128;
+
 // Waits for the next key and returns its code. Keys come from the queue first,
-// then (headless) from the key script, (terminal) from standard input or
-// (windowed) from the window. With no
-// key to be had ever again (the script ended, or there is neither script nor
-// window) it prints "quv: the key script ended" and ends the program with
-// status 2 (platform_exit).
+// then from the front end in use (the window, the key script, a line typed in
+// the terminal). With no key to be had ever again (the script ended, or there
+// is neither script nor window) it prints "quv: the key script ended" and ends
+// the program with status 2 (platform_exit).
 int key_read();
 // Whether a key is waiting in the queue (always false for key script keys).
 int key_pressed();
-// Adds a key to the queue (at most 128 are kept; the oldest is dropped).
+// Adds a key to the queue (at most KEY_QUEUE_SIZE are kept; the oldest is
+// dropped).
 void key_push(int code);
-// Tells the platform whether the keys read next make up a typed line (1: up
-// to Enter) or are single keys (0: answers, pauses). Front ends that take
-// whole lines (terminal play) need it to know how many keys a line is; the
-// others ignore it.
-void key_expect_line(int line);
+// Front ends that take whole lines (the terminal, scripted lines) hand the
+// command line a typed line whole: its characters as the keys that type them,
+// then Enter (or one named key of a scripted line, alone). `history` is the
+// game's command history, oldest first, for a line editor's Up and Down.
+// Returns 1 with *keys filled, or 0 when the front end types key by key or a
+// key is queued already (the command line then reads keys one at a time).
+int platform_read_line(const std::vector<std::string>& history, std::vector<int>* keys);
+// Whether the front end in use takes whole lines.
+int platform_reads_lines();
 
 // ---------------------------------------------------------------- time
 
@@ -150,6 +158,10 @@ uint32_t clock_ms();
 // Lets up to `ms` milliseconds pass while waiting: keeps the window responsive
 // (or advances the virtual clock).
 void platform_idle(int ms);
+// Waits for the player to acknowledge what was just said (the warnings of a
+// source, before play): one character of standard input, or in the terminal a
+// whole line, so that the next line is the game's.
+void platform_acknowledge();
 
 // ---------------------------------------------------------------- message boxes
 
@@ -189,10 +201,14 @@ void platform_set_exit_hook(exit_hook hook);
 
 // ---------------------------------------------------------------- set-up (driver options)
 
+// The front end: how the program meets its player. The window (SDL on a
+// desktop, the page in the web build) is the one in use until the driver
+// picks another, once, before play, with one of the calls below.
+
 // Headless play: keys come from FILE ("-" = standard input, at most
 // KEY_SCRIPT_LIMIT bytes), no window opens. Returns 0, or -1 with the reason
 // recorded (a file not readable or too large, a "{" without "}", an unknown
-// {NAME}).
+// {NAME}); the front end is then unchanged.
 constexpr long KEY_SCRIPT_LIMIT = 16L << 20;
 int platform_set_key_script(const char* path);
 // The key code a key script's {NAME} stands for (NAME without the braces,
@@ -201,23 +217,31 @@ int platform_set_key_script(const char* path);
 // or -1.
 int key_named(const char* name);
 int platform_headless();  // 1 when playing from a key script
+// For the front ends that show text as it is written (the terminal, scripted
+// lines): `pending` hands over, as UTF-8, what is still to be shown just
+// before the program blocks for typed input or pauses, and counts it as shown
+// (a prompt the player types after); `after` runs once a typed line has been
+// read (the terminal's cursor is then at the start of a new line).
+struct input_hooks {
+    std::string (*pending)() = nullptr;
+    void (*after)() = nullptr;
+};
 // Terminal play: no window opens; keys come from standard input a line at a
-// time, read only when the program waits for one; the end of the input ends
-// the program with status 0. Returns 0.
-int platform_set_terminal();
-// Scripted lines: played as in the terminal (a whole line while a command is
-// read, its first character for a question or a pause, each line echoed after
-// what it answers), but each line comes from `next_line`, called whenever
-// the program waits for keys; nullptr from it ends the program with status 0.
-// The clock stays virtual. Returns 0.
-// A scripted line that is one key name in braces, as in key scripts
-// ("{Esc}", "{Undo}"), presses that key alone.
-int platform_set_line_source(const char* (*next_line)());
-// For front ends that show text as it is written: `before` runs just before
-// the program blocks for typed input or pauses (to show what is still
-// pending), `after` once a typed line has been read (the terminal's cursor is
-// then at the start of a new line). nullptr = nothing.
-void platform_on_input(void (*before)(), void (*after)());
+// time, read only when the program waits for one, with line editing and the
+// command history when standard input is a terminal; the end of the input
+// ends the program with status 0, Ctrl+C with status 130. A command is the
+// whole line; a question or a pause takes its first character, an empty line
+// is Enter, and a line that is Escape alone, or the word "cancel", is the
+// Escape key. Returns 0.
+constexpr int EXIT_INTERRUPTED = 130;
+int platform_set_terminal(const input_hooks& hooks);
+// Scripted lines: played as in the terminal (each line echoed after what it
+// answers), but each line comes from `next_line`, called whenever the program
+// waits for keys; nullptr from it ends the program with status 0. The clock
+// stays virtual, so a pause costs no time. A scripted line that is one key
+// name in braces, as in key scripts ("{Esc}", "{Undo}"), presses that key
+// alone. Returns 0.
+int platform_set_line_source(const char* (*next_line)(), const input_hooks& hooks);
 // The window's scale, now and for a window opened later; 0 (or below) = the
 // largest that fits the desktop.
 void platform_set_scale(int scale);

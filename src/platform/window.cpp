@@ -55,26 +55,21 @@ static void open_window() {
     clock_use_real_time();
 }
 
+// The framebuffer is drawn into whatever the front end; only the window's
+// shows it.
 int gfx_set_mode(int mode) {
-    if (mode != GFX_GRAPHICS_MODE) {
-        if (window_open && shown) window_module()->set_visible(0);
-        shown = false;
-        return 0;
+    bool graphics = mode == GFX_GRAPHICS_MODE;
+    if (graphics) {
+        gfx_set_context(nullptr);
+        gfx_clear_screen(0);
     }
-    gfx_set_context(nullptr);
-    gfx_clear_screen(0);
-    if (platform_headless() || platform_terminal()) return 0;  // drawing still lands in the framebuffer
-    if (!window_open) open_window();
-    else if (!shown) window_module()->set_visible(1);
-    shown = true;
-    presented_once = false;
-    window_pump(0);
+    active_front_end().show_screen(graphics);
     return 0;
 }
 
 void gfx_set_window_title(const char* title) {
     window_title = title ? title : "";
-    if (window_open) window_module()->set_title(utf8_from_cp437(window_title.c_str()).c_str());
+    active_front_end().set_title(window_title.c_str());
 }
 
 void platform_set_scale(int scale) {
@@ -123,3 +118,60 @@ bool window_pump(int wait_ms) {
     if (events & WINDOW_CLOSE_REQUESTED) confirm_abort(api);
     return keys_arrived > 0;
 }
+
+// ---------------------------------------------------------------- the window as front end
+
+static void show_window(bool graphics) {
+    if (!graphics) {
+        if (window_open && shown) window_module()->set_visible(0);
+        shown = false;
+        return;
+    }
+    if (!window_open) open_window();
+    else if (!shown) window_module()->set_visible(1);
+    shown = true;
+    presented_once = false;
+    window_pump(0);
+}
+
+static void retitle_window(const char*) {
+    if (window_open) window_module()->set_title(utf8_from_cp437(window_title.c_str()).c_str());
+}
+
+// Without a shown window no key can come.
+static void wait_for_window_keys() {
+    if (!window_shown()) no_more_keys();
+    window_pump(500);
+}
+
+static void poll_window() { window_pump(0); }
+
+// Shows what was drawn and keeps handling the window's events until `ms` have
+// passed or a new key arrives (a key already queued does not cut it short, or
+// a pause that ignores the keyboard would spin). Without a shown window the
+// time simply passes.
+static void idle_in_window(int ms) {
+    if (!window_shown()) {
+        clock_pass(ms);
+        return;
+    }
+    uint32_t start = clock_ms();
+    if (window_pump(0)) return;
+    for (;;) {
+        int left = ms - int(clock_ms() - start);
+        if (left <= 0) return;
+        if (window_pump(left)) return;
+    }
+}
+
+// A desktop box when started from a desktop (or the page's dialog).
+static bool window_message_box(const char* caption, const char* text) {
+    if (!desktop_message_boxes()) return false;
+    const quv_window_api* api = window_module();
+    return api && api->message_box(caption, text, 0) >= 0;
+}
+
+const front_end window_front_end = {
+    wait_for_window_keys, poll_window, nullptr, idle_in_window, window_message_box,
+    show_window, retitle_window, acknowledge_with_one_character,
+};

@@ -4,7 +4,7 @@
 #include "screen.h"
 
 constexpr int HISTORY_SLOTS = 16;
-constexpr int HISTORY_LINE = 128;  // 127 characters and the NUL
+constexpr int HISTORY_LINE = COMMAND_MAX + 1;  // a command and the NUL
 
 static char history[HISTORY_SLOTS][HISTORY_LINE];
 static int write_index = 0;   // the slot the next line goes to
@@ -14,7 +14,7 @@ static int oldest_index = 0;  // the oldest slot Up may reach
 static int next_slot(int i) { return (i + 1) % HISTORY_SLOTS; }
 static int previous_slot(int i) { return (i + HISTORY_SLOTS - 1) % HISTORY_SLOTS; }
 
-// Copies slot i into buffer (at most 127 characters and a NUL).
+// Copies slot i into buffer (at most COMMAND_MAX characters and a NUL).
 static int copy_slot(char* buffer, int i) {
     int length = int(strnlen(history[i], HISTORY_LINE - 1));
     std::memcpy(buffer, history[i], size_t(length));
@@ -43,6 +43,13 @@ int history_add(const char* line) {
 int history_older(char* buffer) {
     if (browse_index != oldest_index) browse_index = previous_slot(browse_index);
     return copy_slot(buffer, browse_index);
+}
+
+std::vector<std::string> history_lines() {
+    std::vector<std::string> lines;
+    for (int i = oldest_index; i != write_index; i = next_slot(i))
+        lines.emplace_back(history[i], strnlen(history[i], HISTORY_LINE - 1));
+    return lines;
 }
 
 int history_newer(char* buffer) {

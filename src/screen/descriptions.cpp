@@ -66,6 +66,16 @@ static const char* sysmsg_text(int slot) {
     return pool_text(db.system_messages[slot]);
 }
 
+// Set while a redraw the player or a rule asked for is under way.
+static bool asked_for = false;
+
+int show_location_again(int location) {
+    asked_for = true;
+    int result = show_location(location, 1);
+    asked_for = false;
+    return result;
+}
+
 int show_location(int location, int display) {
     if (!display) return 0;
     const char* name = location_text(location, &location_record::name);
@@ -73,7 +83,7 @@ int show_location(int location, int display) {
     bool dark = is_dark(location) != 0;
     int shown = dark ? 0 : location;
 
-    transcript_begin_location();
+    transcript_begin_location(asked_for);
     output_region = REGION_STATUS;
     output_flags = DRAW_CLEAR_REGION;
     text_out(dark ? location_text(0, &location_record::name) : name);

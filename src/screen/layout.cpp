@@ -112,7 +112,7 @@ int draw_frame() {
     for (const text_rect& box : frame_boxes) gfx_draw_box(box.x1, box.y1, box.x2, box.y2, foreground_color);
     last_picture = 0;
     transcript_forget_screen();
-    scrollback_clear(REGION_CONVERSATION);
+    mirror_clear(REGION_CONVERSATION);
     return 0;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <cstdint>
 
@@ -27,6 +28,11 @@ constexpr int DRAW_CONVERSATION = DRAW_CLEAR_LINE | DRAW_BOTTOM_LINE | DRAW_SCRO
 constexpr int DRAW_EDIT_LINE = DRAW_CLEAR_LINE | DRAW_BOTTOM_LINE;                    // 5
 
 constexpr int WORK_BUFFER_SIZE = 2048;
+
+// Every text line is LINE_HEIGHT pixels high (the font's 14 and two between
+// lines), and each character takes one CELL_WIDTH cell.
+constexpr int LINE_HEIGHT = 16;
+constexpr int CELL_WIDTH = 8;
 
 // The output state, shared by all regions. Every caller sets output_region
 // and output_flags before it writes; line_offset belongs to the word wrap.
@@ -103,10 +109,17 @@ int region_at(int x1, int y1, int x2, int y2);
 
 // ---------------------------------------------------------------- prompts and line input
 
+// The longest command line: what one history slot holds.
+constexpr int COMMAND_MAX = 127;
+// A character is typed only while the command line, drawn with it and the
+// cursor mark, ends this many pixels short of the screen's right edge.
+constexpr int COMMAND_LINE_MARGIN = 32;
 // Reads a command line at the conversation's bottom line: the Prompt, the
 // text typed so far and the cursor mark, with Backspace, Up and Down (the
-// history), Ctrl+Print Screen and F12 acting at once, until Enter. Expects
-// `buffer` to hold limit + 1 bytes (the limit is kept to 127). Leaves the line
+// history), Ctrl+Print Screen and F12 acting at once, until Enter. A front end
+// that takes whole lines hands over a typed line as the keys that type it,
+// taken the same way, so a line too long loses its end. Expects `buffer` to
+// hold limit + 1 bytes (the limit is kept to COMMAND_MAX). Leaves the line
 // without the cursor mark on screen, in the history and in `buffer`. Returns 0,
 // or READ_UNDO when Ctrl+Z ended it: the line typed so far is dropped then
 // (the buffer and the history get nothing).
@@ -135,14 +148,21 @@ int history_older(char* buffer);
 // Puts the next newer line ("" after the newest) into `buffer` (128 bytes).
 // Returns its length.
 int history_newer(char* buffer);
+// The lines Up can reach, oldest first (at most 15).
+std::vector<std::string> history_lines();
 
 // ---------------------------------------------------------------- descriptions and messages
 
 // With `display` set, redraws the status region (the location's name, or
 // location 0's when dark, and the StatusLine) and the description region
 // (describe_location), then shows the location's picture. Returns 0, or -1
-// when the location has no name (nothing is drawn then).
+// when the location has no name (nothing is drawn then). The transcript
+// writes the regions as a block only when something in them changed.
 int show_location(int location, int display);
+// show_location for a location the player or a rule asked to see again (a
+// look, a redesc, a restore): the transcript writes its block even when
+// nothing in it changed.
+int show_location_again(int location);
 // Writes the description, the objects here and the exits with the output
 // settings in force (location 0's description when dark). Returns 0.
 int describe_location(int location);
@@ -205,12 +225,11 @@ int save_screenshot();
 // How many lines that scrolled out of the conversation region are kept.
 constexpr int SCROLLBACK_LINES = 2000;
 
-// What the text output tells the scrollback, as it tells the transcript; each
-// does nothing for a region other than the conversation. `top` is the line's
-// top in pixels below the text rectangle's top.
+// What the text mirror tells the scrollback before it changes: the top row is
+// about to scroll off, or every row is about to be cleared. Each does nothing
+// for a region other than the conversation.
 void scrollback_scroll(int region);
 void scrollback_clear(int region);
-void scrollback_line(int region, int top, const char* line, int length, int flags, int indent);
 // Shows the conversation `lines` further back (below 0: forward), never past
 // the oldest kept line; back at 0 it is the live view again. Returns 1 while
 // kept lines are shown.
@@ -220,8 +239,26 @@ void scrollback_leave();
 // How many lines are kept.
 int scrollback_lines();
 // Reads a key like key_read, paging meanwhile on Page Up, Page Down and the
-// mouse wheel; any other key puts the live view back first and is returned.
+// mouse wheel; Ctrl+Print Screen while paging saves the page shown; any other
+// key puts the live view back first and is returned.
 int read_key_paging();
+
+// ---------------------------------------------------------------- the conversation's text mirror
+
+// One row of the conversation region as text.
+struct mirror_row {
+    std::string text;    // the characters drawn, at their columns
+    bool drawn = false;  // drawn on since the region was last cleared
+};
+// The region's rows, top first; the last is the bottom line.
+const std::vector<mirror_row>& mirror_rows();
+// What the line drawing tells the mirror; each does nothing for a region
+// other than the conversation. Scrolling and clearing tell the transcript and
+// the scrollback first, while the rows still hold what they lose. `top` is
+// the line's top in pixels below the text rectangle's top.
+void mirror_scroll(int region);
+void mirror_clear(int region);
+void mirror_line(int region, int top, const char* line, int length, int flags, int indent);
 
 // ---------------------------------------------------------------- transcript
 
@@ -239,25 +276,35 @@ int transcript_close();
 // What the text output tells the transcript. Each does nothing while no
 // transcript is open. A region is a number 0..3, or -1 for a rectangle that is
 // no region's.
-void transcript_scroll(int region);  // the region moved up a line
-void transcript_clear(int region);   // the region was cleared
+void transcript_scroll(int region);  // the region is moving up a line
+void transcript_clear(int region);   // the region is being cleared
 // A line was drawn: `length` bytes at `indent` pixels, with the draw flags.
 void transcript_line(int region, const char* line, int length, int flags, int indent);
 // The whole screen was cleared for a new game.
 void transcript_forget_screen();
 // Brackets a redraw of the status and description regions: their lines are
-// collected and written as one block when it differs from the last block.
-void transcript_begin_location();
+// collected and written as one block when it differs from the last block, or
+// whenever `asked` (the player or a rule asked to see the location again).
+void transcript_begin_location(bool asked);
 void transcript_end_location();
+// When the status line alone changed: STATUS_ALWAYS writes it each time,
+// STATUS_QUIET only when more than its turn counters changed (see
+// status_line_heard). --transcript starts with STATUS_ALWAYS; the terminal
+// with STATUS_QUIET.
+constexpr int STATUS_ALWAYS = 0;
+constexpr int STATUS_QUIET = 1;
+void transcript_status_rule(int rule);
 // While set, the bottom line ends in the cursor mark, which is not part of the
 // line if the program ends meanwhile.
 void transcript_editing(int editing);
 // Terminal play, where the transcript is what the player reads as it comes:
 // just before the program waits for typed input (or pauses), the bottom line
-// written so far is shown without its line end, a prompt the player types
-// after. Once the typed line has been read (the terminal shows it and its
-// line end), that bottom line counts as written and is not repeated.
-void transcript_show_pending();
+// written so far is handed over as UTF-8, without its line end, to be shown
+// as a prompt the player types after. Once the typed line has been read (the
+// terminal shows it and its line end), that bottom line counts as written and
+// is not repeated, unless it is drawn over afresh (a debug answer replacing
+// the query). Returns "" while no transcript is open.
+std::string transcript_take_pending();
 void transcript_input_read();
 // The status and description regions as they were last drawn, as UTF-8
 // lines in the order of a location block (name, status line, description),
@@ -265,3 +312,21 @@ void transcript_input_read();
 // is open. The regions stay on screen, so this is what the player can read
 // there even when the transcript did not write the block again.
 std::string transcript_location_text();
+
+// ---------------------------------------------------------------- the quiet status line
+
+// What is remembered of the status line between its redraws.
+struct status_memory {
+    bool known = false;
+    std::string words;             // the line with its numbers taken out
+    std::vector<long> numbers;     // as last drawn
+    std::vector<bool> counting;    // each number has gone up by one at every change
+    int changes = 0;               // changes seen since `words` last changed
+};
+// Notes the status line as drawn now. Returns whether a player needs to hear
+// it: its words changed, or a number that is not a turn counter changed (or
+// went back, as after an undo). A turn counter is a number that has gone up by
+// exactly one at each of the line's changes; the first change is always
+// heard, as nothing is known of the numbers before it. `learn` is false for a
+// redraw the player asked for, whose jumps (a restore) teach nothing.
+bool status_line_heard(status_memory* memory, const std::string& line, bool learn);

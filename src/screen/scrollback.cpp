@@ -4,8 +4,8 @@
 // is. Normal play never sees it: the region's pixels are put aside while
 // paging and put back, unchanged, before any other key acts.
 //
-// The region's rows are mirrored as text, fed by the line drawing like the
-// transcript, so a row that scrolls off the top is known by its characters.
+// The region's text mirror says what each row holds, so a row that scrolls
+// off the top is known by its characters.
 #include <deque>
 #include <string>
 #include <utility>
@@ -15,20 +15,11 @@
 
 namespace {
 
-constexpr int LINE_HEIGHT = 16;
-constexpr int CELL_WIDTH = 8;
-constexpr int ROW_MAX = 256;   // more cells than a row of the region holds
 constexpr int PAGE_LINES = 15;  // a page keeps one line of the last in view
 constexpr int WHEEL_LINES = 3;
 
-struct row {
-    std::string text;
-    bool drawn = false;  // drawn on since the region was last cleared
-};
-
 struct scrollback_state {
     std::deque<std::string> kept;  // oldest first, at most SCROLLBACK_LINES
-    std::vector<row> rows;         // the region's rows, top first
     int back = 0;                  // lines paged back; 0 = the live view
     gfx_context* live = nullptr;   // the region's pixels while paging
 };
@@ -37,14 +28,7 @@ scrollback_state state;
 
 const text_rect& conversation() { return *region_text_rect(REGION_CONVERSATION); }
 
-// Whole lines only: the bottom line's top is the rectangle's bottom less one
-// line, so the rows are the lines that fit.
-int row_count() { return (conversation().y2 - conversation().y1 + 1) / LINE_HEIGHT; }
-
-std::vector<row>& rows() {
-    if (state.rows.empty()) state.rows.resize(size_t(row_count()));
-    return state.rows;
-}
+const std::vector<mirror_row>& rows() { return mirror_rows(); }
 
 void keep(const std::string& line) {
     state.kept.push_back(line);
@@ -106,38 +90,17 @@ bool is_paging_key(int key) {
 
 }  // namespace
 
+// The top row is about to scroll off.
 void scrollback_scroll(int region) {
     if (region != REGION_CONVERSATION) return;
-    std::vector<row>& r = rows();
-    if (r.front().drawn) keep(r.front().text);
-    r.erase(r.begin());
-    r.push_back(r.back());  // the bottom row keeps its pixels until drawn over
+    if (rows().front().drawn) keep(rows().front().text);
 }
 
 // A cleared region loses nothing: the rows drawn on go to the kept lines.
 void scrollback_clear(int region) {
     if (region != REGION_CONVERSATION) return;
-    for (row& r : rows()) {
+    for (const mirror_row& r : rows())
         if (r.drawn) keep(r.text);
-        r = row{};
-    }
-}
-
-void scrollback_line(int region, int top, const char* line, int length, int flags, int indent) {
-    if (region != REGION_CONVERSATION || top < 0) return;
-    size_t index = size_t(top / LINE_HEIGHT);
-    if (index >= rows().size()) return;
-    row& r = rows()[index];
-    int column = indent > 0 ? indent / CELL_WIDTH : 0;
-    if (column > ROW_MAX) column = ROW_MAX;
-    if (int(r.text.size()) < column) r.text.resize(size_t(column), ' ');
-    if (flags & DRAW_CLEAR_LINE) r.text.resize(size_t(column));
-    for (int i = 0; i < length && column + i < ROW_MAX; ++i) {
-        size_t at = size_t(column + i);
-        if (at < r.text.size()) r.text[at] = line[i];
-        else r.text.push_back(line[i]);
-    }
-    r.drawn = true;
 }
 
 int scrollback_move(int lines) {
@@ -172,9 +135,15 @@ void scrollback_leave() {
 
 int scrollback_lines() { return int(state.kept.size()); }
 
+// Ctrl+Print Screen while paging saves the page the player sees, and the
+// paging goes on.
 int read_key_paging() {
     for (;;) {
         int key = key_read();
+        if (key == KEY_CTRL_PRTSC && state.live) {
+            save_screenshot();
+            continue;
+        }
         if (!is_paging_key(key)) {
             scrollback_leave();
             return key;

@@ -2,10 +2,11 @@
 // line. It is fed by the line drawing, so nothing reaches the screen without
 // passing here.
 //
-// The conversation's bottom line is mirrored in `bottom`: prompts are redrawn
-// there while a command is typed and answers are echoed onto it, so a line is
-// only written once it can no longer change on screen (it scrolls up, the
-// region is cleared, a location block follows, the program ends).
+// The conversation's bottom line is read from the region's text mirror:
+// prompts are redrawn there while a command is typed and answers are echoed
+// onto it, so a line is only written once it can no longer change on screen
+// (it scrolls up, the region is cleared, a location block follows, the
+// program ends).
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -13,9 +14,6 @@
 #include <vector>
 
 #include "screen.h"
-
-constexpr int BOTTOM_MAX = 256;  // more than a line of the widest region holds
-constexpr int CELL_WIDTH = 8;
 
 enum bottom_state { BOTTOM_EMPTY, BOTTOM_UNWRITTEN, BOTTOM_WRITTEN };
 
@@ -35,22 +33,26 @@ struct transcript_state {
     bool to_standard_output = false;
     int write_error = 0;  // errno of the first write that failed; nothing is written after it
 
-    // The mirror of the conversation's bottom line.
-    char bottom[BOTTOM_MAX] = {};
-    int bottom_length = 0;
+    // Whether the conversation's bottom line was drawn on since it was last
+    // written.
     bottom_state bottom_status = BOTTOM_EMPTY;
     bool editing_command = false;  // the bottom line ends in the cursor mark
-    // Terminal play: the bottom line is on the terminal already, up to `shown`
-    // bytes, without its line end; `answered` once the player's typed line
-    // (and its line end) followed it.
+    // Terminal play: the bottom line is on the terminal already, its first
+    // `shown` bytes (`shown_text`), without its line end; `answered` once the
+    // player's typed line (and its line end) followed it.
     bool on_terminal = false;
     int shown = 0;
+    std::string shown_text;
     bool answered = false;
+
+    int status_rule = STATUS_ALWAYS;
+    status_memory status;
 
     // The lines of the redraw under way, and of the last block written: the
     // location's own texts (its name, description, objects and exits) apart
     // from the status line, which changes far more often.
     bool collecting = false;
+    bool asked = false;  // the redraw under way was asked for
     location_lines location_block;
     location_lines last_location_block;
     bool location_written = false;  // last_location_block holds a block
@@ -79,48 +81,43 @@ static void write_line(const char* line, int length) {
     write_text(line, length, true);
 }
 
-// A bottom line shown on the terminal as a prompt is finished there by the
-// player's typed line; one shown during a pause gets its rest and line end.
-static void write_bottom() {
-    transcript_state& t = open_transcript;
-    if (t.bottom_status != BOTTOM_UNWRITTEN) return;
-    if (!t.on_terminal) write_line(t.bottom, t.bottom_length);
-    else if (!t.answered) write_line(t.bottom + t.shown, t.bottom_length - t.shown);
-    t.on_terminal = false;
-    t.shown = 0;
-    t.answered = false;
-    t.bottom_status = BOTTOM_WRITTEN;
-}
+static const std::string& bottom() { return mirror_rows().back().text; }
 
 // The bottom line's length without a trailing cursor mark (and the blanks
 // before it) while a command is typed.
 static int bottom_without_cursor() {
     const transcript_state& t = open_transcript;
-    int n = t.bottom_length;
+    const std::string& line = bottom();
+    int n = int(line.size());
     if (!t.editing_command) return n;
     int end = n;
-    while (end > 0 && t.bottom[end - 1] == ' ') --end;
-    return end > 0 && t.bottom[end - 1] == CURSOR_MARK ? end - 1 : n;
+    while (end > 0 && line[size_t(end - 1)] == ' ') --end;
+    return end > 0 && line[size_t(end - 1)] == CURSOR_MARK ? end - 1 : n;
 }
+
+// A bottom line shown on the terminal as a prompt is finished there by the
+// player's typed line; one shown during a pause gets its rest and line end;
+// one drawn over afresh after the answer (its shown part is gone) is new to
+// the player and is written whole.
+static void write_bottom(int length) {
+    transcript_state& t = open_transcript;
+    if (t.bottom_status != BOTTOM_UNWRITTEN) return;
+    const char* line = bottom().data();
+    if (!t.on_terminal) write_line(line, length);
+    else if (!t.answered) write_line(line + t.shown, length - t.shown);
+    else if (bottom().compare(0, t.shown_text.size(), t.shown_text) != 0) write_line(line, length);
+    t.on_terminal = false;
+    t.shown = 0;
+    t.shown_text.clear();
+    t.answered = false;
+    t.bottom_status = BOTTOM_WRITTEN;
+}
+
+static void write_bottom() { write_bottom(int(bottom().size())); }
 
 static void forget_bottom() {
     write_bottom();
-    open_transcript.bottom_length = 0;
     open_transcript.bottom_status = BOTTOM_EMPTY;
-}
-
-// Puts a line drawn on the bottom line into its mirror at the indent's
-// column; a cleared line loses everything from that column on, as on screen.
-static void draw_on_bottom(const char* line, int length, int flags, int indent) {
-    transcript_state& t = open_transcript;
-    int column = indent > 0 ? indent / CELL_WIDTH : 0;
-    if (column > BOTTOM_MAX) column = BOTTOM_MAX;
-    while (t.bottom_length < column) t.bottom[t.bottom_length++] = ' ';
-    if (flags & DRAW_CLEAR_LINE) t.bottom_length = column;
-    for (int i = 0; i < length && column + i < BOTTOM_MAX; ++i) t.bottom[column + i] = line[i];
-    int end = column + length < BOTTOM_MAX ? column + length : BOTTOM_MAX;
-    if (end > t.bottom_length) t.bottom_length = end;
-    t.bottom_status = BOTTOM_UNWRITTEN;
 }
 
 int transcript_open(const char* path) {
@@ -141,8 +138,7 @@ int transcript_open(const char* path) {
 int transcript_close() {
     transcript_state& t = open_transcript;
     if (!t.file) return 0;
-    if (t.bottom_status == BOTTOM_UNWRITTEN) t.bottom_length = bottom_without_cursor();
-    write_bottom();
+    write_bottom(bottom_without_cursor());
     errno = 0;
     if (std::fflush(t.file) != 0 && !t.write_error) t.write_error = errno ? errno : EIO;
     if (!t.to_standard_output && std::fclose(t.file) != 0 && !t.write_error)
@@ -163,7 +159,7 @@ void transcript_clear(int region) {
     forget_bottom();
 }
 
-void transcript_line(int region, const char* line, int length, int flags, int indent) {
+void transcript_line(int region, const char* line, int length, int flags, int) {
     transcript_state& t = open_transcript;
     if (!t.file) return;
     if (t.collecting && (region == REGION_STATUS || region == REGION_DESCRIPTION)) {
@@ -175,7 +171,7 @@ void transcript_line(int region, const char* line, int length, int flags, int in
     }
     if (region != REGION_CONVERSATION) return;
     if (flags & DRAW_BOTTOM_LINE)
-        draw_on_bottom(line, length, flags, indent);
+        t.bottom_status = BOTTOM_UNWRITTEN;  // the mirror holds what it shows
     else
         write_line(line, length);  // laid out from the top: it stays where it is
 }
@@ -186,22 +182,36 @@ void transcript_forget_screen() {
     if (!open_transcript.file) return;
     forget_bottom();
     open_transcript.location_written = false;
+    open_transcript.status = status_memory{};
 }
 
-void transcript_begin_location() {
+void transcript_begin_location(bool asked) {
     if (!open_transcript.file) return;
     open_transcript.collecting = true;
+    open_transcript.asked = asked;
     open_transcript.location_block = location_lines{};
 }
+
+void transcript_status_rule(int rule) { open_transcript.status_rule = rule; }
 
 static void write_lines(const std::vector<std::string>& lines) {
     for (const std::string& line : lines) write_line(line.data(), int(line.size()));
 }
 
+// Whether the status line of this redraw is written when it is the only
+// thing that changed.
+static bool status_line_worth_writing(const location_lines& now, bool changed) {
+    transcript_state& t = open_transcript;
+    bool heard = status_line_heard(&t.status, now.status_line, !t.asked);
+    if (!changed) return false;
+    return t.status_rule == STATUS_ALWAYS || heard;
+}
+
 // The conversation line above is finished by the time the location is shown
 // again, so it goes first and the reading order holds. A location whose own
-// texts are unchanged is not written again; when only the status line changed
-// (a score, a turn counter), that line alone is.
+// texts are unchanged is not written again unless it was asked for; when only
+// the status line changed (a score, a turn counter), that line alone is, as
+// the status rule says.
 void transcript_end_location() {
     transcript_state& t = open_transcript;
     if (!t.file || !t.collecting) return;
@@ -209,8 +219,12 @@ void transcript_end_location() {
     const location_lines& now = t.location_block;
     const location_lines& last = t.last_location_block;
     bool same_place = t.location_written && now.status == last.status &&
-                      now.description == last.description;
-    if (same_place && now.status_line == last.status_line) return;
+                      now.description == last.description && !t.asked;
+    bool status_alone = status_line_worth_writing(now, now.status_line != last.status_line);
+    if (same_place && !status_alone) {
+        t.last_location_block.status_line = now.status_line;
+        return;
+    }
     // A redraw that drew no line at all has nothing to set off.
     bool drew_nothing = now.status.empty() && now.status_line.empty() && now.description.empty();
     if (!t.location_written && drew_nothing) return;
@@ -231,17 +245,25 @@ void transcript_editing(int editing) { open_transcript.editing_command = editing
 
 // Waiting again on a line the player already answered (a key the question
 // does not take) shows the line afresh below the answer.
-void transcript_show_pending() {
+std::string transcript_take_pending() {
     transcript_state& t = open_transcript;
-    if (!t.file || t.bottom_status != BOTTOM_UNWRITTEN) return;
+    if (!t.file || t.bottom_status != BOTTOM_UNWRITTEN) return "";
     if (t.answered) {
         t.shown = 0;
         t.answered = false;
     }
     int n = bottom_without_cursor();
-    if (n > t.shown) write_text(t.bottom + t.shown, n - t.shown, false);
-    if (n > t.shown) t.shown = n;
+    std::string text;
+    if (n > t.shown) {
+        static char utf8[3 * WORK_BUFFER_SIZE + 1];
+        std::string cp437 = bottom().substr(size_t(t.shown), size_t(n - t.shown));
+        cp437_to_utf8(cp437.c_str(), utf8, int(sizeof utf8));
+        text = utf8;
+        t.shown = n;
+    }
+    t.shown_text = bottom().substr(0, size_t(t.shown));
     t.on_terminal = true;
+    return text;
 }
 
 void transcript_input_read() {

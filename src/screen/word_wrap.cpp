@@ -9,7 +9,6 @@ int output_region = 0;
 int output_flags = 0;
 int line_offset = 0;
 
-constexpr int LINE_HEIGHT = 16;
 // Top-down output only ever needs offsets a few thousand pixels past a region;
 // the cap keeps a game that appends forever from overflowing the counter.
 constexpr int LINE_OFFSET_CAP = 1 << 24;
@@ -27,8 +26,7 @@ int draw_text_line(const char* line, int length, int x1, int y1, int x2, int y2,
     int region = region_at(x1, y1, x2, y2);
     if (flags & DRAW_SCROLL) {
         gfx_blit(nullptr, x1, y1, nullptr, x1, y1 + LINE_HEIGHT, x2, y2);
-        transcript_scroll(region);
-        scrollback_scroll(region);
+        mirror_scroll(region);
     }
     int y;
     if (flags & DRAW_BOTTOM_LINE) {
@@ -42,8 +40,8 @@ int draw_text_line(const char* line, int length, int x1, int y1, int x2, int y2,
     if ((flags & DRAW_CLEAR_LINE) && x1 + indent <= x2)
         gfx_fill_box(x1 + indent, y, x2, y + LINE_HEIGHT, style->background);
     gfx_draw_string(line, length, x1 + indent, y, style);
+    mirror_line(region, y - y1, line, length, flags, indent);
     transcript_line(region, line, length, flags, indent);
-    scrollback_line(region, y - y1, line, length, flags, indent);
     return indent + text_width(style, line, length);
 }
 
@@ -91,8 +89,7 @@ int wrap_text(const char* text, int x1, int y1, int x2, int y2, const text_style
     if (flags & DRAW_CLEAR_REGION) {
         gfx_fill_box(x1, y1, x2, y2, style->background);
         line_offset = 0;
-        transcript_clear(region_at(x1, y1, x2, y2));
-        scrollback_clear(region_at(x1, y1, x2, y2));
+        mirror_clear(region_at(x1, y1, x2, y2));
     }
     if (!text) return 0;
 

@@ -42,7 +42,7 @@ child_state child;
 
 // One entry of the waits file: a line with where the output stood, the
 // player's location, the loop's stage, the step whose line was typed then
-// (-1 the runner's own answer, -2 none: the end) and the length of the
+// (or TYPED_RUNNER_ANSWER, TYPED_THE_END) and the length of the
 // location's regions as they stand, then those regions' text.
 void note_wait(long typed, const std::string& regions) {
     std::fflush(stdout);
@@ -59,7 +59,7 @@ void note_wait(long typed, const std::string& regions) {
 const char* next_line() {
     if (!child.restore_answered && game_loop_stage() == STAGE_RESTORE_QUESTION) {
         child.restore_answered = true;
-        note_wait(-1, transcript_location_text());
+        note_wait(TYPED_RUNNER_ANSWER, transcript_location_text());
         return child.no_answer.c_str();
     }
     if (child.next_step >= child.test->steps.size()) return nullptr;
@@ -71,7 +71,7 @@ const char* next_line() {
 int finish_child(int status) {
     std::string regions = transcript_location_text();
     transcript_close();
-    note_wait(-2, regions);
+    note_wait(TYPED_THE_END, regions);
     return status;
 }
 
@@ -102,8 +102,7 @@ void keep_only_base_name() {
     keep_only_base_name();
     random_seed(seed);
     platform_set_exit_hook(finish_child);
-    platform_set_line_source(next_line);
-    platform_on_input(transcript_show_pending, transcript_input_read);
+    platform_set_line_source(next_line, {transcript_take_pending, transcript_input_read});
     alarm(unsigned(time_limit));
     play_games();
     platform_exit(0);

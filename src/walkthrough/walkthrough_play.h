@@ -6,12 +6,16 @@
 
 #include "walkthrough.h"
 
+// What game_wait::typed holds when no step's line was typed at a wait.
+constexpr long TYPED_RUNNER_ANSWER = -1;  // the runner's own answer (no to the restore question)
+constexpr long TYPED_THE_END = -2;        // none: the run ended there
+
 // One time the game waited for keys.
 struct game_wait {
     long offset = 0;        // how much of the output had been written
     int location = 0;       // the player's location
     bool game_over = false; // the game had ended (the play-again question, or after it)
-    long typed = 0;         // the step whose line was typed: -1 the runner's answer, -2 the end
+    long typed = 0;         // the step whose line was typed, or TYPED_RUNNER_ANSWER, TYPED_THE_END
     std::string regions;    // the status and description regions as they stood
 };
 

@@ -170,7 +170,7 @@ std::string abnormal_end(const played_test& played) {
     if (played.signal == SIGALRM)
         return "the game was stopped after " + std::to_string(TIME_LIMIT_SECONDS) + " seconds";
     if (played.signal) return "the game was ended by signal " + std::to_string(played.signal) + " (" + strsignal(played.signal) + ")";
-    if (played.status != 0 || played.waits.empty() || played.waits.back().typed != -2) {
+    if (played.status != 0 || played.waits.empty() || played.waits.back().typed != TYPED_THE_END) {
         std::string errors = trimmed(played.errors);
         while (!errors.empty() && errors.back() == '\n') errors.pop_back();
         return "the game ended with status " + std::to_string(played.status) +
@@ -190,7 +190,7 @@ size_t wait_of_step(const played_test& played, long step) {
 // the restore question the runner answers itself, wherever it comes, belongs
 // to what the line before it made the game show.
 size_t next_test_wait(const played_test& played, size_t i) {
-    while (i + 1 < played.waits.size() && played.waits[i].typed == -1) ++i;
+    while (i + 1 < played.waits.size() && played.waits[i].typed == TYPED_RUNNER_ANSWER) ++i;
     return i;
 }
 

@@ -1,7 +1,9 @@
 // Terminal play: the demo game through a real pipe and through a real
-// terminal (a pseudo-terminal made by script), a line typed only once the
-// game has shown what it waits for.
+// terminal (a pseudo-terminal), a line typed only once the game has shown
+// what it waits for.
 #include <poll.h>
+#include <pty.h>
+#include <termios.h>
 
 #include <algorithm>
 #include <chrono>
@@ -43,6 +45,33 @@ struct Session {
         in = to_child[1];
         out = from_child[0];
         signal(SIGPIPE, SIG_IGN);
+        return pid > 0;
+    }
+
+    // The program in a pseudo-terminal of its own (a terminal of the size a
+    // player's might be), as the controlling terminal of a new session, so
+    // that Ctrl+C typed there reaches it as from a keyboard.
+    bool start_in_terminal(const std::vector<std::string>& argv, const play::fs::path& dir) {
+        int master = -1;
+        winsize size{24, 80, 0, 0};
+        pid = forkpty(&master, nullptr, nullptr, &size);
+        if (pid == 0) {
+            int err = open((dir / ".stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(err, 2);
+            close(err);
+            if (chdir(dir.c_str()) != 0) _exit(126);
+            unsetenv("DISPLAY");
+            unsetenv("WAYLAND_DISPLAY");
+            setenv("TERM", "xterm", 1);
+            for (const char* locale : {"LC_ALL", "LC_CTYPE", "LANG"}) unsetenv(locale);  // the "C" locale
+            std::vector<char*> args;
+            for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+            args.push_back(nullptr);
+            execvp(args[0], args.data());
+            _exit(127);
+        }
+        in = master;
+        out = dup(master);
         return pid > 0;
     }
 
@@ -212,6 +241,147 @@ TEST_F(TerminalPlay, TheWarningsTakeAWholeLine) {
     EXPECT_EQ(answered.rfind("n\n", 0), 0u) << answered;
     EXPECT_NE(answered.find("Outside the Owl House"), std::string::npos) << answered;
     game.close_input();
+    EXPECT_EQ(game.wait_exit(5), 0) << game.seen;
+}
+
+// A line longer than the command line takes (and than the key queue holds)
+// is cut from its end, as typing it in the window would be: its first word
+// still counts.
+TEST_F(TerminalPlay, ALongLineLosesItsEnd) {
+    for (size_t letters : {size_t(118), size_t(290)}) {
+        SCOPED_TRACE(letters);
+        Session game;
+        ASSERT_TRUE(game.start({QUV_BINARY, "--terminal", "--seed=1", "demo"}, folder));
+        game.read_until("(y/n)");
+        game.send("n\n");
+        game.read_until("\n>");
+        game.send("inventory " + std::string(letters, 'x') + "\n");
+        std::string answered = game.read_until("\n>");
+        EXPECT_NE(answered.find("You are carrying: nothing."), std::string::npos) << answered;
+        game.close_input();
+        EXPECT_EQ(game.wait_exit(5), 0) << game.seen;
+    }
+}
+
+struct TerminalGame : TerminalPlay {
+    void SetUp() override {
+        TerminalPlay::SetUp();
+        use_fixture("terminal.adv");
+    }
+
+    // Plays `lines` through a pipe to the end of the input; what the player read.
+    std::string play_lines(const std::string& lines, const std::vector<std::string>& options = {}) {
+        std::vector<std::string> argv = {QUV_BINARY, "--terminal"};
+        argv.insert(argv.end(), options.begin(), options.end());
+        argv.push_back("terminal");
+        Session game;
+        if (!game.start(argv, folder)) return "";
+        game.send(lines);
+        game.close_input();
+        EXPECT_EQ(game.wait_exit(5), 0) << game.seen;
+        EXPECT_EQ(read_text(folder / ".stderr"), "");
+        return game.seen;
+    }
+};
+
+// Asked for, the room is shown again (a look, a rule's redesc) even though
+// nothing in it changed; debug queries answer as in a transcript.
+TEST_F(TerminalGame, LookRedescAndDebugQueriesAnswer) {
+    std::string seen = play_lines("n\nstay\nlook\n%1\n%\n", {"-d"});
+    for (const char* shown : {">stay\nYou stay where you are.\n\nRoom\n", ">look\n\nRoom\n"})
+        EXPECT_NE(seen.find(shown), std::string::npos) << shown << " in\n" << seen;
+    EXPECT_EQ(count(seen, "A plain room."), 3u) << seen;
+    play::outcome keys = run("terminal", "n\n%1\n%\n", {"-d"});
+    for (const char* answer : {"\n>%1\nObj. 1 is 1, Flag 1 = 0\n", "\n>%\nLocation 1, Objects 0 / 5\n"})
+        EXPECT_NE(seen.find(answer), std::string::npos) << answer << " in\n" << seen;
+    EXPECT_TRUE(play::in_order(keys, {"Obj. 1 is 1, Flag 1 = 0", "Location 1, Objects 0 / 5"}));
+}
+
+// The status line counts turns: after its first change it is printed alone
+// only when the score changes, unless --status=always asks for every change.
+TEST_F(TerminalGame, TheStatusLineSpeaksWhenItMatters) {
+    const std::string lines = "n\nwait\nwait\nwait\nearn\nwait\n";
+    const struct {
+        std::vector<std::string> options;
+        std::vector<std::string> heard, unheard;
+    } cases[] = {
+        {{}, {"Turns: 0\n", "Turns: 1\n", "Score: 5   Turns: 4\n"}, {"Turns: 2\n", "Turns: 3\n", "Turns: 5\n"}},
+        {{"--status=always"}, {"Turns: 1\n", "Turns: 2\n", "Turns: 3\n", "Score: 5   Turns: 4\n", "Turns: 5\n"}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options.empty() ? "quiet" : c.options[0]);
+        std::string seen = play_lines(lines, c.options);
+        for (const std::string& line : c.heard) EXPECT_EQ(count(seen, line), 1u) << line << seen;
+        for (const std::string& line : c.unheard) EXPECT_EQ(count(seen, line), 0u) << line << seen;
+    }
+    EXPECT_EQ(run_program(QUV_BINARY, folder, {"--status=often", "terminal"}).status, 2);
+}
+
+// Escape alone on a line, or the word for it, leaves a slot question; any
+// other line is no answer and the question is asked again.
+TEST_F(TerminalGame, EscapeOrCancelLeavesASlotQuestion) {
+    std::string seen = play_lines("n\nsave\nx\n\x1b\nsave\n Cancel\nwait\n");
+    EXPECT_NE(seen.find(">save\nSave slot?x\nSave slot?\n>save\nSave slot? Cancel\n>wait\nTime passes.\n"),
+              std::string::npos)
+        << seen;
+    EXPECT_FALSE(play::fs::exists(folder / "terminal.sv1"));
+}
+
+// In a terminal the line is edited before it is handed over: Left, Home,
+// End, Delete, and Up for the commands typed before; no key's escape
+// sequence reaches the game. The slot question takes the word for Escape,
+// which the line editing keeps for itself. Ctrl+C ends the game at once and
+// cleanly: the terminal is as it was, the last line ended.
+TEST_F(TerminalPlay, LineEditingInATerminal) {
+    Session game;
+    ASSERT_TRUE(game.start_in_terminal({QUV_BINARY, "--terminal", "--seed=1", "demo"}, folder));
+    game.read_until("(y/n)");
+    game.send("n\r");
+    game.read_until("\n>");
+    const struct {
+        const char* typed;
+        const char* answer;
+        bool prompt_after;  // the game then waits for the next command
+    } lines[] = {
+        {"examine clok\x1b[Da\r", "A thick cloak", true},                            // Left
+        {"xamine cloak\x1bOHe\r", "A thick cloak", true},                            // Home
+        {"inventoryzz\x1b[D\x1b[D\x1b[3~\x1b[3~\x1b[F!\r", "You are carrying", true},  // Delete, End
+        {"\x1b[A\x1b[A\r", "A thick cloak", true},  // Up twice: the command before the last
+        {"save\r", "Save to which slot?", false},
+        {"cancel\r", "\n>", false},
+    };
+    for (const auto& line : lines) {
+        SCOPED_TRACE(line.typed);
+        game.send(line.typed);
+        std::string answered = game.read_until(line.answer);
+        if (line.prompt_after) answered += game.read_until("\n>");
+        EXPECT_EQ(answered.find("understand"), std::string::npos) << answered;
+    }
+    game.send("wait a mo");
+    game.read_until("a mo");
+    game.send("\x03");  // Ctrl+C
+    EXPECT_EQ(game.wait_exit(5), 130) << game.seen;
+    termios after{};
+    ASSERT_EQ(tcgetattr(game.in, &after), 0);
+    EXPECT_TRUE((after.c_lflag & ICANON) && (after.c_lflag & ECHO)) << "the terminal is left raw";
+    EXPECT_EQ(game.seen.substr(game.seen.size() - 2), "\r\n");
+    EXPECT_EQ(count(game.seen, "I don't understand"), 0u) << game.seen;
+    EXPECT_EQ(read_text(folder / ".stderr"), "");
+}
+
+// The line editor takes typed UTF-8 apart by characters even in the "C"
+// locale, so accents reach the command line from a terminal too.
+TEST_F(TerminalPlay, TypedAccentsThroughTheLineEditor) {
+    play::fs::copy_file(play::fs::path(QUV_SOURCE_DIR) / "tests/e2e/fixtures/accents.adv", folder / "accents.adv");
+    Session game;
+    ASSERT_TRUE(game.start_in_terminal({QUV_BINARY, "--terminal", "accents"}, folder));
+    game.read_until("(y/n)");
+    game.send("n\r");
+    game.read_until("\n>");
+    game.send("examine cl\xC3\xA9\r");
+    std::string examined = game.read_until("\n>");
+    EXPECT_NE(examined.find("La cl\xC3\xA9 est en laiton"), std::string::npos) << examined;
+    game.send("\x04");
     EXPECT_EQ(game.wait_exit(5), 0) << game.seen;
 }
 

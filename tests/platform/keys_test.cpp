@@ -170,4 +170,32 @@ TEST(Clock, OnlyIdlingMovesTheVirtualClock) {
     EXPECT_EQ(clock_ms(), start + 251);
 }
 
+// Scripted lines, read as in the terminal: the command line is handed each
+// line whole (however long: no key is lost to the queue), a one-key wait takes
+// only its first key; Escape alone, the word for it and a key name in braces
+// are one key.
+TEST(ScriptedLines, ALineWholeForTheCommandLineItsFirstKeyForAWait) {
+    static std::vector<std::string> script;
+    static size_t next = 0;
+    script = {"inventory " + std::string(290, 'x'), "y es", "", "\x1B", " Cancel ", "{Undo}", "caf\xC3\xA9"};
+    next = 0;
+    platform_set_line_source([]() -> const char* { return next < script.size() ? script[next++].c_str() : nullptr; },
+                             {});
+    ASSERT_EQ(platform_reads_lines(), 1);
+    std::vector<int> keys;
+    ASSERT_EQ(platform_read_line({}, &keys), 1);
+    ASSERT_EQ(keys.size(), 301u);
+    EXPECT_EQ(std::string(keys.begin(), keys.begin() + 9), "inventory");
+    EXPECT_EQ(keys.back(), KEY_ENTER);
+    EXPECT_EQ(read_keys(4), (std::vector<int>{'y', KEY_ENTER, KEY_ESCAPE, KEY_ESCAPE}));
+    ASSERT_EQ(platform_read_line({}, &keys), 1);
+    EXPECT_EQ(keys, std::vector<int>{KEY_CTRL_Z});
+    ASSERT_EQ(platform_read_line({}, &keys), 1);
+    EXPECT_EQ(keys, (std::vector<int>{'c', 'a', 'f', KEY_TYPED_CHARACTER + 0x82, KEY_ENTER}));
+    key_push('q');
+    EXPECT_EQ(platform_read_line({}, &keys), 0) << "a queued key comes first";
+    EXPECT_EQ(key_read(), 'q');
+    EXPECT_EXIT(key_read(), testing::ExitedWithCode(0), "") << "the end of the lines ends the run";
+}
+
 }  // namespace

@@ -1,6 +1,9 @@
 // Scrollback: the lines that scrolled out of the conversation region, paged
 // back in the region itself with a note of where the view is on its bottom
 // row, and the live view put back pixel for pixel.
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -130,6 +133,32 @@ TEST_F(Scrollback, APauseForAKeyPagesMeanwhile) {
     for (int key : {KEY_PAGE_UP, KEY_WHEEL_UP, KEY_WHEEL_DOWN, int('x')}) key_push(key);
     EXPECT_EQ(pause_wait(0), 'x');
     EXPECT_EQ(screen(), live);
+}
+
+// Ctrl+Print Screen while paging saves the page on screen, not the live view,
+// and the paging goes on until another key.
+TEST_F(Scrollback, TheScreenshotKeySavesThePageShown) {
+    std::string folder = scratch_path("screenshot_paging");
+    std::filesystem::create_directories(folder);
+    char here[4096];
+    ASSERT_NE(getcwd(here, sizeof here), nullptr);
+    ASSERT_EQ(chdir(folder.c_str()), 0);
+    say_lines(1, 30);
+    auto shot = [] {
+        save_screenshot();
+        return read_file("scrshot.bmp");
+    };
+    std::string live = shot();
+    scrollback_move(15);
+    std::string paged = shot();
+    scrollback_leave();
+    std::filesystem::remove("scrshot.bmp");
+    for (int key : {KEY_PAGE_UP, KEY_CTRL_PRTSC, KEY_PAGE_UP, int('x')}) key_push(key);
+    EXPECT_EQ(pause_wait(0), 'x');
+    std::string saved = read_file("scrshot.bmp");
+    ASSERT_EQ(chdir(here), 0);
+    EXPECT_NE(paged, live);
+    EXPECT_TRUE(saved == paged) << "the screenshot is not the page that was shown";
 }
 
 }  // namespace

@@ -68,6 +68,39 @@ TEST_F(Transcript, StatusLineAloneWhenOnlyItChanged) {
               "\nHall\nTurns: 2\nA long hall.\n");
 }
 
+// A location the player (look) or a rule (redesc) asks for is written again
+// even when nothing in it changed; the redraw after each command is not.
+TEST_F(Transcript, ALocationAskedForIsWrittenAgain) {
+    show_location(1, 1);
+    command("look\n");
+    show_location_again(1);
+    show_location(1, 1);
+    EXPECT_EQ(transcript(),
+              "\nHall\nA long hall.\nYou see: lamp.\n"
+              ">look\n"
+              "\nHall\nA long hall.\nYou see: lamp.\n");
+}
+
+// In the terminal the prompt is on screen and the player's line after it, so
+// the bottom line is not written again; a line drawn over it afresh (a debug
+// answer replacing the query) is new to the player and is.
+TEST_F(Transcript, ATerminalLineDrawnOverAfterTheAnswerIsWritten) {
+    auto typed_in_terminal = [](const char* typed, const char* drawn_after) {
+        output_region = REGION_CONVERSATION;
+        output_flags = DRAW_CONVERSATION;
+        text_out(">");
+        EXPECT_EQ(transcript_take_pending(), ">");
+        transcript_input_read();
+        output_flags = DRAW_EDIT_LINE;
+        text_out(typed);
+        text_out(drawn_after);
+    };
+    typed_in_terminal(">look", ">look");
+    typed_in_terminal(">%4", "Obj. 4 is 0, Flag 4 = 0");
+    say("next");
+    EXPECT_EQ(transcript(), "Obj. 4 is 0, Flag 4 = 0\nnext\n");
+}
+
 // A location that draws no line at all (an empty name, no description, no
 // location 0) leaves no block behind, not even its blank line.
 TEST_F(Transcript, LocationThatDrawsNothingWritesNothing) {

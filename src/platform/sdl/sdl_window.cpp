@@ -343,8 +343,8 @@ static void text_input(const char* utf8, void (*text)(uint32_t)) {
 // turned back first); there is no PC key for it.
 static void wheel(const SDL_MouseWheelEvent& w, void (*key)(int)) {
     int notches = w.direction == SDL_MOUSEWHEEL_FLIPPED ? -w.y : w.y;
-    for (int i = 0; i < notches && i < 10; ++i) key(256 + 0xF0);
-    for (int i = 0; i > notches && i > -10; --i) key(256 + 0xF1);
+    for (int i = 0; i < notches && i < 10; ++i) key(KEY_WHEEL_UP);
+    for (int i = 0; i > notches && i > -10; --i) key(KEY_WHEEL_DOWN);
 }
 
 static int handle(const SDL_Event& e, void (*key)(int), void (*text)(uint32_t)) {

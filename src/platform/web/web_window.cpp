@@ -73,3 +73,6 @@ const quv_window_api* window_module() { return &page_api; }
 // Message boxes are always the page's dialogs: standard error is only the
 // page's log.
 bool desktop_message_boxes() { return true; }
+
+// The page is no terminal: it has no line editor to load.
+const quv_line_editor_api* line_editor_module() { return nullptr; }
