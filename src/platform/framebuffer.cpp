@@ -15,6 +15,9 @@
 struct gfx_context {
     int width;
     int height;
+    // An off-screen context gets its pixels when something is first drawn
+    // on it: a picture whose file is missing never needs them. Until then
+    // it reads as black.
     gfx_color* pixels;
     // Nothing written since it was made: still black, and its fresh pages
     // not even touched, so clearing it to black can be left out.
@@ -42,6 +45,14 @@ static void touched(gfx_context* s) {
 
 static gfx_color* pixel_at(gfx_context* s, int x, int y) {
     return s->pixels + size_t(y) * size_t(s->width) + size_t(x);
+}
+
+// The context's pixels, black, made on first use; false when memory cannot
+// be had (drawing on the context then does nothing).
+static bool has_pixels(gfx_context* s) {
+    if (!s->pixels)
+        s->pixels = static_cast<gfx_color*>(std::calloc(size_t(s->width) * size_t(s->height), sizeof(gfx_color)));
+    return s->pixels != nullptr;
 }
 
 static_assert(sizeof(wchar_t) == sizeof(gfx_color), "rows are filled as wide characters");
@@ -183,6 +194,7 @@ static void fill_rect(gfx_context* s, int x1, int y1, int x2, int y2, gfx_color 
     if (x1 > x2 || y1 > y2) return;
     size_t count = size_t(x2 - x1 + 1);
     if (s->untouched && color == 0) return;  // black already
+    if (!has_pixels(s)) return;
     bool screen = s == &screen_surface;
     if (screen && count == size_t(s->width) && y1 == 0 && y2 == s->height - 1) {
         if (!clear_pending) std::copy(std::begin(screen_runs), std::end(screen_runs), written_runs);
@@ -224,7 +236,7 @@ void gfx_draw_box(int x1, int y1, int x2, int y2, gfx_color color) {
 
 void gfx_plot(int x, int y, gfx_color color) {
     gfx_context* s = target;
-    if (x < 0 || y < 0 || x >= s->width || y >= s->height) return;
+    if (x < 0 || y < 0 || x >= s->width || y >= s->height || !has_pixels(s)) return;
     if (s == &screen_surface) {
         settle_screen();
         spoil_runs(y, y, x, x + 1);
@@ -235,7 +247,7 @@ void gfx_plot(int x, int y, gfx_color color) {
 }
 
 gfx_color gfx_read_pixel(int x, int y) {
-    if (x < 0 || y < 0 || x >= target->width || y >= target->height) return 0;
+    if (x < 0 || y < 0 || x >= target->width || y >= target->height || !target->pixels) return 0;
     settle(target);
     return *pixel_at(target, x, y);
 }
@@ -298,7 +310,7 @@ void gfx_draw_string(const char* text, int length, int x, int y, const text_styl
     const gfx_font* font = style->font ? style->font : gfx_default_font();
     gfx_context* s = target;
     string_clip c = clip_string(s, font, length, x, y);
-    if (c.first < c.last) {
+    if (c.first < c.last && has_pixels(s)) {
         settle(s);
         const gfx_color* table = glyph_row_pixels(style->foreground, style->background);
         int drawn = std::min(font->width, 8);
@@ -334,16 +346,13 @@ int gfx_string_width(const gfx_font* font, const char*, int length, int) {
 
 gfx_context* gfx_create_context(int width, int height) {
     if (width <= 0 || height <= 0 || (long long)width * height > MAX_CONTEXT_PIXELS) return nullptr;
-    // calloc: fresh pages from the system are black already, nothing to clear.
-    auto* pixels = static_cast<gfx_color*>(std::calloc(size_t(width) * size_t(height), sizeof(gfx_color)));
-    if (!pixels) return nullptr;
-    gfx_context* context = new (std::nothrow) gfx_context{width, height, pixels, true};
-    if (!context) std::free(pixels);
-    return context;
+    return new (std::nothrow) gfx_context{width, height, nullptr, true};
 }
 
 gfx_color* gfx_context_row(gfx_context* context, int y) {
     if (!context || context == &screen_surface || y < 0 || y >= context->height) return nullptr;
+    if (!has_pixels(context)) return nullptr;
+    context->untouched = false;
     return pixel_at(context, 0, y);
 }
 
@@ -420,6 +429,11 @@ void gfx_blit(gfx_context* to, int x, int y, gfx_context* from, int x1, int y1, 
     long long w = sx2 - sx1 + 1;
     long long h = sy2 - sy1 + 1;
     if (w <= 0 || h <= 0) return;
+    if (!src->pixels) {  // never drawn on: black
+        fill_rect(dst, int(dx), int(dy), int(dx + w - 1), int(dy + h - 1), 0);
+        return;
+    }
+    if (!has_pixels(dst)) return;
     settle(src);
     settle(dst);
     bool bottom_up = src == dst && dy > sy1;
