@@ -73,6 +73,20 @@ report "start-up: demo.quv to the first prompt" \
   "$(cd "$work/start" && instructions "$quv" --keys=none.keys -b demo)" 1000000 instructions
 report "start-up: quv --help" "$(instructions "$quv" --help)" 1000000 instructions
 
+# A whole run of one command, the whole process: start, the restore question
+# answered, one command, then quit confirmed, no save, no other game. From the
+# demo's source and from its compiled file, each in a folder without its
+# pictures.
+mkdir "$work/one" "$work/one/source"
+cp "$work/turn/demo.quv" "$work/one/"
+cp "$root/examples/demo.adv" "$work/one/source/"
+printf 'nexamine cloak\nquit\nynn' >"$work/one/one.keys"
+cp "$work/one/one.keys" "$work/one/source/"
+report "one command: demo source, start to quit" \
+  "$(cd "$work/one/source" && instructions "$quv" --keys=one.keys --seed=1 demo)" 1000000 instructions
+report "one command: demo.quv, start to quit" \
+  "$(cd "$work/one" && instructions "$quv" --keys=one.keys --seed=1 -b demo)" 1000000 instructions
+
 # Compiling the generated game at the table and pool limits: everything but
 # zlib's deflate of the compiled dump, per byte of source.
 read -r main_file source_bytes _ < <("$build/bench/quv_bench_source" "$work/limits")
@@ -136,9 +150,24 @@ done
   >/dev/null 2>&1 || true)
 heap=$(sed -n 's/^mem_heap_B=//p' "$work/massif.out" | sort -n | tail -1)
 static=$(size "$quv" | awk 'NR == 2 { print $2 + $3 }')
-rss=$(cd "$work/limits" && { /usr/bin/time -f '%M' "$quv" --keys=play.keys --seed=1 -b game >/dev/null 2>"$work/time.err" || true; } && tail -1 "$work/time.err")
 report "memory: game at the limits, peak heap + static data" \
   "$(awk -v h="$heap" -v s="$static" 'BEGIN { printf "%.2f", (h + s) / 1000000 }')" 6 MB
-echo "    (heap peak $heap bytes, static data $static bytes; maximum resident set $rss KiB, shared library code included)"
+echo "    (heap peak $heap bytes, static data $static bytes)"
+
+# The maximum resident set of the same run, the whole process (the pages of
+# the program, the C library and the loader that it touches included), from
+# the source and from the compiled file. Address layout randomisation moves
+# where mappings start against the pages the kernel maps around a fault, so
+# the runs are made without it, which gives the same figure every time.
+resident() {  # quv options...
+  (cd "$work/limits" && { /usr/bin/time -f '%M' setarch "$(uname -m)" -R "$quv" "$@" >/dev/null 2>"$work/time.err" || true; } &&
+    tail -1 "$work/time.err")
+}
+for from in source compiled; do
+  if [ "$from" = source ]; then kib=$(resident --keys=play.keys --seed=1 game); else kib=$(resident --keys=play.keys --seed=1 -b game); fi
+  report "memory: game at the limits from the $from, maximum resident set" \
+    "$(awk -v k="$kib" 'BEGIN { printf "%.2f", k * 1024 / 1000000 }')" 6 MB
+  echo "    ($kib KiB)"
+done
 
 exit $failed

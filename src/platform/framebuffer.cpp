@@ -15,6 +15,9 @@
 struct gfx_context {
     int width;
     int height;
+    // An off-screen context gets its pixels when something is first drawn
+    // on it: a picture whose file is missing never needs them. Until then
+    // it reads as black.
     gfx_color* pixels;
     // Nothing written since it was made: still black, and its fresh pages
     // not even touched, so clearing it to black can be left out.
@@ -34,14 +37,54 @@ static gfx_context* surface_or_screen(gfx_context* context) {
     return context ? context : &screen_surface;
 }
 
+// ---------------------------------------------------------------- the edited line
+//
+// The command line is drawn again after every key: its band is filled, then
+// prompt, text and cursor are drawn on it as one string. When a band is
+// filled again right after it was filled and one string drawn on it, the
+// fill waits; when the next string is drawn at the same place in the same
+// style, only the cells where it differs from the string on the screen are
+// drawn, and the cells the old string had beyond the new one cleared. That
+// leaves the very pixels the fill and the whole string would have left. Any
+// other use of the screen makes the waiting fill first (settle_screen).
+
+constexpr int BAND_TEXT_MAX = 256;
+
+enum band_state { BAND_NONE, BAND_FILLED, BAND_LINE, BAND_WAITING };
+
+struct band_line {
+    band_state state = BAND_NONE;  // FILLED: the last write to the screen was the band's fill
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // the band, corners inclusive, on the screen
+    gfx_color color = 0;
+    // LINE and WAITING: the string on the band.
+    int x = 0, y = 0;
+    const gfx_font* font = nullptr;
+    gfx_color foreground = 0;
+    int length = 0;
+    char text[BAND_TEXT_MAX];
+};
+
+static band_line band;
+
 // Every write to a surface passes here, so the window learns of screen changes.
 static void touched(gfx_context* s) {
     s->untouched = false;
-    if (s == &screen_surface) ++screen_version;
+    if (s == &screen_surface) {
+        ++screen_version;
+        band.state = BAND_NONE;
+    }
 }
 
 static gfx_color* pixel_at(gfx_context* s, int x, int y) {
     return s->pixels + size_t(y) * size_t(s->width) + size_t(x);
+}
+
+// The context's pixels, black, made on first use; false when memory cannot
+// be had (drawing on the context then does nothing).
+static bool has_pixels(gfx_context* s) {
+    if (!s->pixels)
+        s->pixels = static_cast<gfx_color*>(std::calloc(size_t(s->width) * size_t(s->height), sizeof(gfx_color)));
+    return s->pixels != nullptr;
 }
 
 static_assert(sizeof(wchar_t) == sizeof(gfx_color), "rows are filled as wide characters");
@@ -102,8 +145,21 @@ static void settle_screen() {
     if (whole_from < SCREEN_HEIGHT) fill_screen_rows(whole_from, SCREEN_HEIGHT - 1);
 }
 
+static inline void fill_screen_row(int y, int from, int to, gfx_color color);
+
+// Makes the band's waiting fill.
+static void settle_band() {
+    if (band.state != BAND_WAITING) return;
+    for (int y = band.y1; y <= band.y2; ++y) fill_screen_row(y, band.x1, band.x2 + 1, band.color);
+    ++screen_version;
+    band.state = BAND_FILLED;
+}
+
 static void settle(const gfx_context* s) {
-    if (s == &screen_surface) settle_screen();
+    if (s == &screen_surface) {
+        settle_screen();
+        settle_band();
+    }
 }
 
 // The longer of the two pieces of `run` that lie outside [from, to).
@@ -137,7 +193,7 @@ static void spoil_runs(int y1, int y2, int from, int to) {
 }
 
 const gfx_color* gfx_screen_pixels() {
-    settle_screen();
+    settle(&screen_surface);
     return screen_pixels;
 }
 uint64_t gfx_screen_version() { return screen_version; }
@@ -157,18 +213,26 @@ void gfx_set_rgb_mode() {}
 
 // Fills [from, to) of screen row y, leaving out the part its run says holds
 // the colour already.
-static void fill_screen_row(int y, int from, int to, gfx_color color) {
+// What the run of a row knows once [from, to) has been filled with colour.
+[[gnu::always_inline]] static inline void note_fill(plain_run& run, int from, int to, gfx_color color) {
+    if (run.color == color && run.from < to && from < run.to) {
+        run.from = std::min<int>(run.from, from);
+        run.to = std::max<int>(run.to, to);
+    } else {
+        run = run_merge(run_without(run, from, to), plain_run{from, to, color});
+    }
+}
+
+[[gnu::always_inline]] static inline void fill_screen_row(int y, int from, int to, gfx_color color) {
     gfx_color* row = screen_pixels + size_t(y) * SCREEN_WIDTH;
     plain_run& run = screen_runs[y];
     if (run.color == color && run.from < to && from < run.to) {
         if (from < run.from) fill_pixels(row + from, size_t(run.from - from), color);
         if (run.to < to) fill_pixels(row + run.to, size_t(to - run.to), color);
-        run.from = std::min<int>(run.from, from);
-        run.to = std::max<int>(run.to, to);
     } else {
         fill_pixels(row + from, size_t(to - from), color);
-        run = run_merge(run_without(run, from, to), plain_run{from, to, color});
     }
+    note_fill(run, from, to, color);
 }
 
 // Fills a rectangle of a surface after clipping it; corners inclusive, in
@@ -183,13 +247,19 @@ static void fill_rect(gfx_context* s, int x1, int y1, int x2, int y2, gfx_color 
     if (x1 > x2 || y1 > y2) return;
     size_t count = size_t(x2 - x1 + 1);
     if (s->untouched && color == 0) return;  // black already
+    if (!has_pixels(s)) return;
     bool screen = s == &screen_surface;
     if (screen && count == size_t(s->width) && y1 == 0 && y2 == s->height - 1) {
         if (!clear_pending) std::copy(std::begin(screen_runs), std::end(screen_runs), written_runs);
         clear_pending = true;
         pending_color = color;
         for (plain_run& run : screen_runs) run = plain_run{0, SCREEN_WIDTH, color};
-        touched(s);
+        touched(s);  // a band's waiting fill is cleared over too
+        return;
+    }
+    if (screen && band.state == BAND_LINE && band.x1 == x1 && band.y1 == y1 && band.x2 == x2 && band.y2 == y2 &&
+        band.color == color) {
+        band.state = BAND_WAITING;
         return;
     }
     settle(s);
@@ -205,6 +275,14 @@ static void fill_rect(gfx_context* s, int x1, int y1, int x2, int y2, gfx_color 
         for (int y = y1; y <= y2; ++y) fill_pixels(pixel_at(s, x1, y), count, color);
     }
     touched(s);
+    if (screen) {
+        band.state = BAND_FILLED;
+        band.x1 = x1;
+        band.y1 = y1;
+        band.x2 = x2;
+        band.y2 = y2;
+        band.color = color;
+    }
 }
 
 void gfx_clear_screen(gfx_color color) {
@@ -224,18 +302,17 @@ void gfx_draw_box(int x1, int y1, int x2, int y2, gfx_color color) {
 
 void gfx_plot(int x, int y, gfx_color color) {
     gfx_context* s = target;
-    if (x < 0 || y < 0 || x >= s->width || y >= s->height) return;
+    if (x < 0 || y < 0 || x >= s->width || y >= s->height || !has_pixels(s)) return;
     if (s == &screen_surface) {
-        settle_screen();
+        settle(s);
         spoil_runs(y, y, x, x + 1);
-        ++screen_version;
     }
-    s->untouched = false;
+    touched(s);
     *pixel_at(s, x, y) = color;
 }
 
 gfx_color gfx_read_pixel(int x, int y) {
-    if (x < 0 || y < 0 || x >= target->width || y >= target->height) return 0;
+    if (x < 0 || y < 0 || x >= target->width || y >= target->height || !target->pixels) return 0;
     settle(target);
     return *pixel_at(target, x, y);
 }
@@ -290,18 +367,72 @@ static string_clip clip_string(const gfx_context* s, const gfx_font* font, int l
     return c;
 }
 
+// True when every screen row the string's cells cover is known to hold the
+// background colour across them, so that its blank glyph rows need no
+// drawing.
+static bool lies_on(const string_clip& c, int x, int y, int cell, gfx_color background) {
+    long long left = x + (long long)c.first * cell, right = x + (long long)c.last * cell;
+    for (int row = c.top; row < c.bottom; ++row) {
+        const plain_run& run = screen_runs[y + row];
+        if (run.color != background || run.from > left || run.to < right) return false;
+    }
+    return true;
+}
+
 // Glyph rows come from the colour table: a cell wholly on the surface is
 // eight pixels copied per row, a cell cut by an edge copies only the columns
 // that land. A font cell wider than eight pixels leaves its extra columns as
 // they were.
+// True when `length` cells of the font at (x, y) lie wholly on the band and
+// the string's background is the band's colour.
+static bool on_band(const gfx_font* font, int length, int x, int y, const text_style* style) {
+    return font->width == 8 && font->height > 0 && length >= 0 && length <= BAND_TEXT_MAX &&
+           style->background == band.color && x >= band.x1 && y >= band.y1 && y + font->height - 1 <= band.y2 &&
+           (long long)x + 8LL * length - 1 <= band.x2;
+}
+
+// The band's string replaced by `text` as described above: the cells that
+// differ drawn or cleared, the runs left as the fill and the whole string
+// would have left them.
+static void redraw_band(const char* text, int length, const gfx_font* font, const text_style* style) {
+    settle_screen();
+    const gfx_color* table = glyph_row_pixels(style->foreground, style->background);
+    int cells = std::max(length, band.length);
+    for (int i = 0; i < cells; ++i) {
+        if (i < length && i < band.length && text[i] == band.text[i]) continue;
+        gfx_color* out = pixel_at(&screen_surface, band.x + 8 * i, band.y);
+        const unsigned char* glyph =
+            i < length ? font->glyphs + size_t(static_cast<unsigned char>(text[i])) * size_t(font->height) : nullptr;
+        for (int row = 0; row < font->height; ++row, out += SCREEN_WIDTH) {
+            if (glyph) std::memcpy(out, table + size_t(glyph[row]) * 8, 8 * sizeof(gfx_color));
+            else fill_pixels(out, 8, band.color);
+        }
+    }
+    for (int row = band.y1; row <= band.y2; ++row) note_fill(screen_runs[row], band.x1, band.x2 + 1, band.color);
+    if (length > 0) spoil_runs(band.y, band.y + font->height - 1, band.x, band.x + 8 * length);
+    band_line kept = band;
+    touched(&screen_surface);
+    band = kept;
+    band.state = BAND_LINE;
+    band.length = length;
+    if (length > 0) std::memcpy(band.text, text, size_t(length));
+}
+
 void gfx_draw_string(const char* text, int length, int x, int y, const text_style* style) {
     const gfx_font* font = style->font ? style->font : gfx_default_font();
     gfx_context* s = target;
+    if (s == &screen_surface && band.state == BAND_WAITING && x == band.x && y == band.y && font == band.font &&
+        style->foreground == band.foreground && on_band(font, length, x, y, style)) {
+        redraw_band(text, std::max(length, 0), font, style);
+        return;
+    }
+    bool after_fill = s == &screen_surface && band.state == BAND_FILLED;
     string_clip c = clip_string(s, font, length, x, y);
-    if (c.first < c.last) {
+    if (c.first < c.last && has_pixels(s)) {
         settle(s);
         const gfx_color* table = glyph_row_pixels(style->foreground, style->background);
         int drawn = std::min(font->width, 8);
+        bool on_background = s == &screen_surface && lies_on(c, x, y, font->width, style->background);
         for (int i = c.first; i < c.last; ++i) {
             long long cell_x = x + (long long)i * font->width;
             int from = cell_x < 0 ? int(-cell_x) : 0;
@@ -310,7 +441,10 @@ void gfx_draw_string(const char* text, int length, int x, int y, const text_styl
             const unsigned char* glyph =
                 font->glyphs + size_t(static_cast<unsigned char>(text[i])) * size_t(font->height);
             gfx_color* out = pixel_at(s, int(cell_x + from), y + c.top);
-            if (to - from == 8) {
+            if (to - from == 8 && on_background) {  // a blank glyph row changes nothing
+                for (int row = c.top; row < c.bottom; ++row, out += s->width)
+                    if (glyph[row]) std::memcpy(out, table + size_t(glyph[row]) * 8, 8 * sizeof(gfx_color));
+            } else if (to - from == 8) {
                 for (int row = c.top; row < c.bottom; ++row, out += s->width)
                     std::memcpy(out, table + size_t(glyph[row]) * 8, 8 * sizeof(gfx_color));
             } else {
@@ -326,6 +460,15 @@ void gfx_draw_string(const char* text, int length, int x, int y, const text_styl
         }
     }
     if (length > 0) touched(s);
+    if (after_fill && length > 0 && on_band(font, length, x, y, style)) {
+        band.state = BAND_LINE;
+        band.x = x;
+        band.y = y;
+        band.font = font;
+        band.foreground = style->foreground;
+        band.length = length;
+        std::memcpy(band.text, text, size_t(length));
+    }
 }
 
 int gfx_string_width(const gfx_font* font, const char*, int length, int) {
@@ -334,16 +477,13 @@ int gfx_string_width(const gfx_font* font, const char*, int length, int) {
 
 gfx_context* gfx_create_context(int width, int height) {
     if (width <= 0 || height <= 0 || (long long)width * height > MAX_CONTEXT_PIXELS) return nullptr;
-    // calloc: fresh pages from the system are black already, nothing to clear.
-    auto* pixels = static_cast<gfx_color*>(std::calloc(size_t(width) * size_t(height), sizeof(gfx_color)));
-    if (!pixels) return nullptr;
-    gfx_context* context = new (std::nothrow) gfx_context{width, height, pixels, true};
-    if (!context) std::free(pixels);
-    return context;
+    return new (std::nothrow) gfx_context{width, height, nullptr, true};
 }
 
 gfx_color* gfx_context_row(gfx_context* context, int y) {
     if (!context || context == &screen_surface || y < 0 || y >= context->height) return nullptr;
+    if (!has_pixels(context)) return nullptr;
+    context->untouched = false;
     return pixel_at(context, 0, y);
 }
 
@@ -420,6 +560,11 @@ void gfx_blit(gfx_context* to, int x, int y, gfx_context* from, int x1, int y1, 
     long long w = sx2 - sx1 + 1;
     long long h = sy2 - sy1 + 1;
     if (w <= 0 || h <= 0) return;
+    if (!src->pixels) {  // never drawn on: black
+        fill_rect(dst, int(dx), int(dy), int(dx + w - 1), int(dy + h - 1), 0);
+        return;
+    }
+    if (!has_pixels(dst)) return;
     settle(src);
     settle(dst);
     bool bottom_up = src == dst && dy > sy1;

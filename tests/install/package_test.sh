@@ -34,7 +34,8 @@ version=${QUV_VERSION:?the test is run with the project version in QUV_VERSION}
 [ "$(dpkg-deb -f "$deb" Package)" = quv ] || fail "the package is not named quv"
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package's version is not $version"
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in zlib1g libsdl2-2.0-0 libpng16-16; do
+# zlib is linked into the programs, so it is no dependency of its own.
+for library in libsdl2-2.0-0 libpng16-16; do
     [[ "$depends" == *"$library"* ]] || fail "Depends lacks $library: $depends"
 done
 # Nothing in the package refers back to where it was built.

@@ -366,4 +366,74 @@ TEST(Framebuffer, ScrollsAndFillsMatchAPlainDrawing) {
     }
 }
 
+// A command line is filled and drawn again after every key; the screen draws
+// only where the new line differs from the one it shows. Lines that grow,
+// shrink, change in the middle, empty out or move, in another colour, with
+// reads, scrolls, fills and clears between them, must leave exactly the
+// pixels a plain drawing leaves.
+TEST(Framebuffer, EditedLinesMatchAPlainDrawing) {
+    const gfx_font* font = gfx_default_font();
+    ReferenceScreen expected;
+    gfx_set_context(nullptr);
+    gfx_clear_screen(0);
+    unsigned seed = 777;
+    auto next = [&seed](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 8) % unsigned(n));
+    };
+    const gfx_color colors[] = {0x202088, 0xF0F0F0, 0x000000};
+    std::string line = ">";
+    for (int step = 0; step < 2000; ++step) {
+        int kind = next(20);
+        SCOPED_TRACE(testing::Message() << "step " << step << " kind " << kind << " line " << line);
+        if (kind < 12) {  // a key: the line changes by one character, or not at all
+            int at = next(int(line.size()) + 1);
+            int change = next(4);
+            if (change == 0 && line.size() < 90) line.insert(size_t(at), 1, char(33 + next(90)));
+            if (change == 1 && !line.empty()) line.erase(line.size() - 1);
+            if (change == 2 && at < int(line.size())) line[size_t(at)] = char(33 + next(90));
+            if (next(40) == 0) line.clear();
+        }
+        if (kind < 14) {  // the line drawn as the command line is, now and then elsewhere or in other colours
+            int left = next(8) == 0 ? 12 : 4, top = next(8) == 0 ? 564 : 580;
+            gfx_color background = colors[next(6) == 0 ? 2 : 0], foreground = colors[next(6) == 0 ? 0 : 1];
+            gfx_fill_box(left, top, 796, top + 16, background);
+            expected.fill(left, top, 796, top + 16, background);
+            text_style style;
+            style.font = font;
+            style.foreground = foreground;
+            style.background = background;
+            gfx_draw_string(line.c_str(), int(line.size()), left, top, &style);
+            for (size_t i = 0; i < line.size(); ++i)
+                for (int row = 0; row < 14; ++row)
+                    for (int col = 0; col < 8; ++col)
+                        expected.set(left + 8 * long(i) + col, top + row,
+                                     (font->glyphs[static_cast<unsigned char>(line[i]) * 14 + row] & (0x80 >> col))
+                                         ? foreground : background);
+        } else if (kind == 14) {
+            gfx_blit(nullptr, 4, 324, nullptr, 4, 340, 796, 596);
+            expected.blit(4, 324, 4, 340, 796, 596);
+        } else if (kind == 15) {
+            int x = next(800), y = 560 + next(40);
+            ASSERT_EQ(gfx_read_pixel(x, y), expected.at(x, y));
+        } else if (kind == 16) {  // a fill on the line's band or beside it
+            int x1 = next(800), y1 = 570 + next(30), x2 = next(800), y2 = 570 + next(30);
+            gfx_color color = colors[next(3)];
+            gfx_fill_box(x1, y1, x2, y2, color);
+            expected.fill(x1, y1, x2, y2, color);
+        } else if (kind == 17) {
+            int x = next(800), y = 575 + next(25);
+            gfx_plot(x, y, colors[1]);
+            expected.set(x, y, colors[1]);
+        } else if (kind == 18 && next(5) == 0) {
+            gfx_color color = colors[next(3)];
+            gfx_clear_screen(color);
+            expected.fill(0, 0, 799, 599, color);
+        }
+        if (next(4) == 0 || step == 1999) {
+            ASSERT_TRUE(std::equal(expected.pixels.begin(), expected.pixels.end(), gfx_screen_pixels()));
+        }
+    }
+}
+
 }  // namespace
