@@ -1,15 +1,16 @@
 // The pictures of the game index: every picture a location or show names,
 // found where the player finds it and copied into the index's folder under a
 // name of our own, unscrambled so that a browser shows it.
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
+#include "../database/database.h"
 #include "../platform/platform.h"
 #include "../screen/screen.h"
 #include "index_page.h"
@@ -68,18 +69,48 @@ std::string copy_name(size_t n, const std::string& picture) {
     return name;
 }
 
+// Reads the picture file whole, after its size was checked: a file larger
+// than any picture is refused unread, whatever it claims to be.
 bool read_picture_file(const std::string& path, std::string* bytes, std::string* problem) {
-    std::error_code error;
-    if (!fs::is_regular_file(path, error)) {
-        *problem = "not found at " + path;
+    int fd = open_regular_file(path.c_str());
+    if (fd < 0) {
+        *problem = errno == EACCES ? "cannot be read" : "not found at " + path;
         return false;
     }
-    std::ifstream in(path, std::ios::binary);
-    bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) *problem = "cannot be read";
-    else if (bytes->size() > PICTURE_FILE_LIMIT) *problem = "far too large for a picture";
+    struct stat info = {};
+    if (fstat(fd, &info) != 0 || info.st_size > off_t(PICTURE_FILE_LIMIT)) {
+        close(fd);
+        *problem = "far too large for a picture";
+        return false;
+    }
+    bytes->resize(size_t(info.st_size));
+    size_t got = 0;
+    bool failed = false;
+    while (got < bytes->size()) {
+        ssize_t n = read(fd, &(*bytes)[got], bytes->size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        failed = n < 0;
+        if (n <= 0) break;
+        got += size_t(n);
+    }
+    close(fd);
+    bytes->resize(got);
+    if (failed) *problem = "cannot be read";
     else if (bytes->size() < 24 || std::memcmp(bytes->data(), PNG_SIGNATURE, 8) != 0) *problem = "not a PNG file";
     return problem->empty();
+}
+
+// The folder the copies go into, made when missing. A link there, or
+// anything else that is no folder of its own, is refused: the index writes
+// only inside its folder.
+int make_picture_folder(const fs::path& folder) {
+    std::error_code error;
+    fs::create_directory(folder, error);
+    fs::file_status status = fs::symlink_status(folder, error);
+    if (error || status.type() != fs::file_type::directory)
+        return record_failure("Cannot make the folder %s: %s", folder.c_str(),
+                              error ? error.message().c_str() : "something that is no folder is in its place");
+    return 0;
 }
 
 }  // namespace
@@ -100,10 +131,7 @@ int copy_index_pictures(const std::string& folder, std::map<std::string, index_p
         if (read_be32(bytes, 16) != uint32_t(PICTURE_WIDTH) || read_be32(bytes, 20) != uint32_t(PICTURE_HEIGHT))
             picture.problem = "not 384x256 pixels: the game shows an empty frame";
         fs::path target = fs::path(folder) / "pictures" / copy_name(pictures->size(), pool_text(name));
-        std::error_code error;
-        fs::create_directories(target.parent_path(), error);
-        if (error) return record_failure("Cannot make the folder %s: %s", target.parent_path().c_str(),
-                                         error.message().c_str());
+        if (make_picture_folder(target.parent_path()) != 0) return -1;
         if (write_whole_file(target.c_str(), bytes.data(), bytes.size()) != 0)
             return record_failure("Cannot write %s: %s", target.c_str(), std::strerror(errno));
         picture.copied = "pictures/" + target.filename().string();

@@ -5,6 +5,7 @@
 // the same page but for the lines the findings point at.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <regex>
 #include <set>
 
@@ -135,6 +136,26 @@ TEST(GameIndex, GameTextsAreEscapedAndThePicturesCopied) {
     EXPECT_EQ(copied.substr(1, 3), "PNG");
     EXPECT_EQ(copied.find("SrMB"), std::string::npos);
     EXPECT_NE(element(page, "location-2").find("not found at art/gone.png"), std::string::npos);
+}
+
+// A picture's size is checked before it is read: a sparse file of 6 GB
+// costs nothing. And the index writes only inside its folder: a link
+// planted as its pictures folder is refused, not followed.
+TEST(GameIndex, PicturesAreSizedBeforeTheyAreReadAndCopiedOnlyIntoTheFolder) {
+    fs::path dir = castle_folder();
+    { std::ofstream(dir / "art/gone.png"); }
+    fs::resize_file(dir / "art/gone.png", std::uintmax_t(6) << 30);
+    ASSERT_EQ(run_quv(dir, {"--index=out", "castle"}).status, 0);
+    EXPECT_NE(element(read_text(dir / "out/index.html"), "location-2").find("far too large for a picture"),
+              std::string::npos);
+
+    fs::create_directories(dir / "elsewhere");
+    fs::create_directories(dir / "linked");
+    fs::create_directory_symlink(dir / "elsewhere", dir / "linked/pictures");
+    program_run r = run_quv(dir, {"--index=linked", "castle"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("linked/pictures"), std::string::npos) << r.err;
+    EXPECT_TRUE(fs::is_empty(dir / "elsewhere"));
 }
 
 TEST(GameIndex, WithoutAWorkingDotThePageSaysSoAndKeepsItsTables) {
