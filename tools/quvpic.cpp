@@ -6,7 +6,6 @@
 // the writing; scrambling is done afterwards on the written bytes, so the
 // chunks libpng produced pass through unchanged apart from the image data.
 #include <png.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -19,7 +18,8 @@
 #include <vector>
 
 #include "database/byte_order.h"
-#include "screen/screen.h"
+#include "database/database.h"
+#include "pictures/pictures.h"
 
 namespace {
 
@@ -170,14 +170,6 @@ bool encode_png(const rgb_image& picture, bytes* out, std::string* error) {
     return true;
 }
 
-void append_chunk(bytes& out, const char* type, const unsigned char* data, uint32_t length) {
-    put_be32(out, length);
-    size_t body = out.size();
-    out.insert(out.end(), type, type + 4);
-    out.insert(out.end(), data, data + length);
-    put_be32(out, uint32_t(crc32(0L, out.data() + body, uInt(length + 4))));
-}
-
 // Rewrites a PNG written by libpng with the "SrMB" marker in front of its
 // first IDAT chunk and every IDAT chunk's data XORed with the scramble key,
 // the key restarting with each chunk (as the player reads it). The CRCs are
@@ -188,22 +180,20 @@ bytes scramble_png(const bytes& png) {
     put_bytes(out, png.data(), std::min<size_t>(png.size(), 8));
     skip_bytes(in, 8);
     bool marked = false;
-    while (bytes_left(in) >= 12) {
-        uint32_t length = get_be32(in);
-        if (length > bytes_left(in) - 8) break;
+    png_chunk chunk;
+    while (next_png_chunk(in, &chunk) && chunk.whole) {
         char type[5] = {};
-        get_bytes(in, type, 4);
-        bytes data(length);
-        get_bytes(in, data.data(), length);
-        skip_bytes(in, 4);  // the old CRC
+        std::memcpy(type, chunk.type, 4);
+        bytes data(chunk.data, chunk.data + chunk.length);
         if (std::strcmp(type, "IDAT") == 0) {
             if (!marked) {
-                append_chunk(out, "SrMB", reinterpret_cast<const unsigned char*>("quv?"), 4);
+                append_png_chunk(out, "SrMB", reinterpret_cast<const unsigned char*>("quv?"), 4);
                 marked = true;
             }
-            for (size_t j = 0; j < data.size(); ++j) data[j] ^= SCRAMBLE_KEY[j % 4];
+            int key_position = 0;
+            scramble_bytes(data.data(), data.size(), &key_position);
         }
-        append_chunk(out, type, data.data(), length);
+        append_png_chunk(out, type, data.data(), chunk.length);
     }
     return out;
 }

@@ -1,10 +1,10 @@
 // Pictures: every file a location or show names is read with the player's
-// own picture reader, which says why it would not show one.
+// own picture decoder, which says why it would not show one.
 #include <map>
 #include <sys/stat.h>
 
 #include "check_context.h"
-#include "screen/screen.h"
+#include "pictures/pictures.h"
 
 namespace {
 
@@ -13,8 +13,9 @@ std::string picture_fault(const std::string& path) {
     struct stat info;
     if (stat(path.c_str(), &info) != 0) return "is missing";
     if (S_ISDIR(info.st_mode)) return "is a folder, not a picture";
-    int result = load_picture(path.c_str(), 0, 0);
-    std::string problem = picture_problem();
+    const char* reason = "";
+    int result = decode_picture(path.c_str(), nullptr, &reason);
+    std::string problem = reason;
     if (result == -2) return "is not a PNG picture";
     if (result == -3) return "cannot be shown: " + problem;
     if (result != 0) return "cannot be shown: " + problem;
@@ -46,12 +47,9 @@ void check_picture(picture_checker& p, text_ref name, const std::string& owner, 
 void check_pictures(check_context& c, const std::string& game_folder) {
     picture_checker p{c, {}};
     set_picture_folder(game_folder.c_str());
-    int display = picture_display;
-    picture_display = 1;
     for (int n = 0; n <= highest_location(); ++n)
         if (location_defined(n))
             check_picture(p, db.locations[size_t(n)].picture, location_named(n), line_in(c.defined.locations, n));
     for (int n = 1; n <= highest_show(); ++n)
         check_picture(p, db.shows[size_t(n)].picture, format("show %d", n), line_in(c.defined.shows, n));
-    picture_display = display;
 }

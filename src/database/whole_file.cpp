@@ -1,7 +1,9 @@
 // Writing a file whole: a fresh temporary file beside the target, synced to
 // the disk and then renamed over it, so that the target is the old file or
-// the new one, whole, even after a power cut.
+// the new one, whole, even after a power cut. The new file has the old
+// one's permissions.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -50,7 +52,12 @@ int write_whole_file(const char* target, const void* data, size_t size) {
     std::string temporary;
     int fd = create_temporary(target, &temporary);
     if (fd < 0) return -1;
-    bool written = write_all(fd, static_cast<const unsigned char*>(data), size) && fdatasync(fd) == 0;
+    // The file replaced keeps its permissions (a save made private stays
+    // private); a new one gets the usual ones, 0666 less the umask. A link
+    // at the target is replaced, not followed, so its mode says nothing.
+    struct stat old = {};
+    bool kept = lstat(target, &old) != 0 || !S_ISREG(old.st_mode) || fchmod(fd, old.st_mode & 0777) == 0;
+    bool written = kept && write_all(fd, static_cast<const unsigned char*>(data), size) && fdatasync(fd) == 0;
     int saved_errno = errno;
     if (close(fd) != 0 && written) {
         written = false;

@@ -1,8 +1,13 @@
 // --export-web=DIR: a folder that plays the game from any static web server.
 // It holds the web player's page and program (built beside quv by
-// scripts/web.sh, or installed with it), the game as a compiled game file,
-// and every picture the game names, under the same relative names the page
-// will ask for.
+// scripts/web.sh, or installed with it), the game as a compiled game file
+// under its own name, and every picture the game names, under the same
+// relative names the page will ask for. Nothing is written outside the
+// folder, and no file is published from outside the game's folder.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -29,6 +34,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* PLAYER_FILES[] = {"index.html", "player.js", "player.css", "quv.js", "quv.wasm"};
+constexpr unsigned char PNG_SIGNATURE[8] = {137, 80, 78, 71, 13, 10, 26, 10};
+constexpr off_t PICTURE_FILE_LIMIT = 16 << 20;  // what the player reads of a picture at most
 // The page's placeholder for the game it plays.
 constexpr const char* GAME_PLACEHOLDER = "data-game=\"\"";
 
@@ -86,13 +93,13 @@ std::string html_attribute(const char* text) {
 }
 
 // The page, made to play this game when its address names none.
-int write_page(const fs::path& player, const fs::path& folder) {
+int write_page(const fs::path& player, const fs::path& folder, const std::string& name) {
     std::string page;
     if (!read_file(player / "index.html", &page)) return cannot("read", player / "index.html");
     size_t at = page.find(GAME_PLACEHOLDER);
     if (at != std::string::npos)
         page.replace(at, std::strlen(GAME_PLACEHOLDER),
-                     "data-game=\"" + html_attribute(game_name) + "\"");
+                     "data-game=\"" + html_attribute(name.c_str()) + "\"");
     fs::path target = folder / "index.html";
     if (write_whole_file(target.c_str(), page.data(), page.size()) != 0) return cannot("write", target);
     return 0;
@@ -111,25 +118,83 @@ std::set<std::string> picture_paths() {
     return names;
 }
 
-// Copies the pictures the page can fetch. A missing picture is only a
-// warning (the game shows an empty frame there, as it would on a desktop); a
-// name reaching outside the game's folder is never copied.
-int copy_pictures(const fs::path& folder) {
+// Whether `path` (absolute, its links resolved) lies inside `folder` (the same).
+bool inside(const fs::path& path, const fs::path& folder) {
+    auto [end, at] = std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
+    return end == folder.end() && at != path.end();
+}
+
+// The file the player reads for the picture at the relative `path`: in the
+// working folder, else in the game's folder, as the player looks it up.
+// "" with *why set when there is none that may be published: one missing,
+// one whose links lead out of the folder it was found in, one that is no
+// ordinary file or no PNG file.
+std::string picture_source(const std::string& path, const fs::path& game_folder, std::string* why) {
+    std::error_code error;
+    fs::path root = ".";
+    if (!fs::exists(path, error) && !game_folder.empty()) root = game_folder;
+    fs::path source = root / path;
+    fs::path resolved = fs::canonical(source, error);
+    if (error) {
+        *why = "is missing";
+        return "";
+    }
+    if (!inside(resolved, fs::canonical(root, error)) || error) {
+        *why = "leads outside the game's folder";
+        return "";
+    }
+    int fd = open_regular_file(resolved.c_str());
+    if (fd < 0) {
+        *why = "is not an ordinary file";
+        return "";
+    }
+    struct stat info = {};
+    unsigned char signature[8] = {};
+    bool png = read(fd, signature, 8) == 8 && std::memcmp(signature, PNG_SIGNATURE, 8) == 0;
+    bool sized = fstat(fd, &info) == 0 && info.st_size <= PICTURE_FILE_LIMIT;
+    close(fd);
+    if (!png || !sized) {
+        *why = !png ? "is not a PNG file" : "is larger than any picture";
+        return "";
+    }
+    return resolved.string();
+}
+
+// Makes the folders of the relative `path` inside `folder`, one part at a
+// time; a part that is already there must be a folder, not a link.
+int make_folders_inside(const fs::path& folder, const fs::path& path) {
+    fs::path at = folder;
+    for (const fs::path& part : path.parent_path()) {
+        at /= part;
+        std::error_code error;
+        fs::create_directory(at, error);
+        if (error || fs::symlink_status(at, error).type() != fs::file_type::directory) {
+            errno = error ? error.value() : ENOTDIR;
+            return cannot("make the folder", at);
+        }
+    }
+    return 0;
+}
+
+// Copies the pictures the page can fetch. A picture that cannot be
+// published is only a warning (the game shows an empty frame there, as it
+// would on a desktop); a name reaching outside the game's folder, or a file
+// that does, is never copied.
+int copy_pictures(const fs::path& folder, const fs::path& game_folder) {
     for (const std::string& path : picture_paths()) {
         if (!plain_relative_path(path.c_str())) {
             std::fprintf(stderr, "quv: warning: the picture %s is outside the game's folder; not exported\n",
                          path.c_str());
             continue;
         }
-        std::error_code error;
-        if (!fs::is_regular_file(path, error)) {
-            std::fprintf(stderr, "quv: warning: the picture %s is missing; not exported\n", path.c_str());
+        std::string why;
+        std::string source = picture_source(path, game_folder, &why);
+        if (source.empty()) {
+            std::fprintf(stderr, "quv: warning: the picture %s %s; not exported\n", path.c_str(), why.c_str());
             continue;
         }
-        fs::path target = folder / path;
-        fs::create_directories(target.parent_path(), error);
-        if (error) return cannot("make the folder", target.parent_path());
-        if (int status = copy_whole(path, target)) return status;
+        if (int status = make_folders_inside(folder, path)) return status;
+        if (int status = copy_whole(source, folder / path)) return status;
     }
     return 0;
 }
@@ -152,10 +217,14 @@ int export_web(const std::string& folder_name) {
         if (std::strcmp(name, "index.html") == 0) continue;
         if (int status = copy_whole(player / name, folder / name)) return status;
     }
-    if (int status = write_page(player, folder)) return status;
-    fs::path game = folder / (std::string(game_name) + ".quv");
+    // The game goes into the folder under its own name, whatever folder the
+    // command line named it in, and the page asks for it by that name.
+    std::string name = program_name(game_name);
+    fs::path game_folder = fs::path(game_name).parent_path();
+    if (int status = write_page(player, folder, name)) return status;
+    fs::path game = folder / (name + ".quv");
     if (write_compiled_game(game.c_str()) != 0) return cannot("write", game);
-    if (int status = copy_pictures(folder)) return status;
+    if (int status = copy_pictures(folder, game_folder)) return status;
     std::printf("The web page for %s is in %s: serve that folder (for example with "
                 "python3 -m http.server --bind 127.0.0.1 --directory %s) and open index.html.\n",
                 game_name, folder.c_str(), folder.c_str());

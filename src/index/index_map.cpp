@@ -8,11 +8,17 @@
 
 namespace {
 
-// dot's crossing minimisation grows steeply with the graph: above this many
-// boxes its searches are cut short, and above the limits the map is left out.
+// dot's work grows steeply with the arrows as well as the boxes: a map of 30
+// places with 10 exits each takes its full layout over a minute, one of 250
+// places with 4 exits the cut-short layout half a minute. A map within the
+// first limits gets the full layout, one within the second the cut-short
+// one, and a larger map is left out before dot is started.
 constexpr size_t FULL_LAYOUT_BOXES = 60;
+constexpr size_t FULL_LAYOUT_ARROWS = 100;
 constexpr size_t MAP_BOX_LIMIT = 1000;
-constexpr size_t MAP_ARROW_LIMIT = 4000;
+constexpr size_t MAP_ARROW_LIMIT = 800;
+// And whatever dot meets, it is stopped after this long or this much memory.
+constexpr filter_limits DOT_LIMITS = {15, size_t(64) << 20, size_t(1) << 30};
 
 // A DOT string: quoted, with " and \ escaped. An & is written as the entity
 // &amp;, so that dot never reads a game's text as an entity of its own.
@@ -24,6 +30,15 @@ std::string dot_string(const std::string& text) {
         else out += c;
     }
     return out + "\"";
+}
+
+// A tooltip as a DOT string. dot runs its escapes (\N the node's name, \G
+// the graph's) on tooltips twice over, so each backslash of the text is
+// written as four to reach the page as one.
+std::string dot_tooltip(const std::string& text) {
+    std::string doubled;
+    for (char c : text) doubled += c == '\\' ? std::string("\\\\") : std::string(1, c);
+    return dot_string(doubled);
 }
 
 std::string node_id(int location) { return dot_string("L" + std::to_string(location)); }
@@ -41,7 +56,7 @@ std::string location_node(int n) {
     std::string name = utf8_text(pool_text(location.name));
     std::string attributes = "label=" + dot_string(std::to_string(n) + ". " + name) + ", URL=" +
                              dot_string("#" + entity_anchor(ENTITY_LOCATION, n)) + ", tooltip=" +
-                             dot_string(name);
+                             dot_tooltip(name);
     if (location.flags & LOC_DARK) attributes += ", fillcolor=\"#c9c9d4\"";
     if (n == db.StartLocation) attributes += ", penwidth=2.5, peripheries=2";
     return "  " + node_id(n) + " [" + attributes + "];\n";
@@ -137,16 +152,16 @@ std::string map_svg(const map_graph& graph, std::string* why) {
     if (graph.boxes > MAP_BOX_LIMIT || graph.arrows > MAP_ARROW_LIMIT) {
         *why = "The map is left out: with " + std::to_string(graph.boxes) + " places and " +
                std::to_string(graph.arrows) + " arrows it is larger than dot lays out in reasonable time (at most " +
-               std::to_string(MAP_BOX_LIMIT) + " and " + std::to_string(MAP_ARROW_LIMIT) +
-               "). The tables list every exit.";
+               std::to_string(MAP_BOX_LIMIT) + " places and " + std::to_string(MAP_ARROW_LIMIT) +
+               " arrows). The tables list every exit.";
         return "";
     }
     std::vector<std::string> arguments = {"-Tsvg"};
-    if (graph.boxes > FULL_LAYOUT_BOXES)
+    if (graph.boxes > FULL_LAYOUT_BOXES || graph.arrows > FULL_LAYOUT_ARROWS)
         arguments.insert(arguments.end(), {"-Gmclimit=0.01", "-Gnslimit=0.1", "-Gnslimit1=0.1", "-Gremincross=false",
                                            "-Gsplines=line"});
     std::string svg, error;
-    int status = run_filter("dot", arguments, graph.dot, &svg, &error);
+    int status = run_filter("dot", arguments, graph.dot, &svg, &error, DOT_LIMITS);
     if (status == -1) {
         *why = "The map needs Graphviz's dot program, which was not found (" + error +
                "): install the graphviz package and write the index again.";

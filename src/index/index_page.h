@@ -126,15 +126,24 @@ struct map_graph {
     size_t arrows = 0;  // edges: exits between two places, directions merged
 };
 map_graph map_dot(const game_rules& rules);
+// What a filter may spend: it is stopped when it runs longer or writes
+// more, and its address space is bounded (0: not bounded).
+struct filter_limits {
+    int seconds = 60;
+    size_t output_bytes = size_t(64) << 20;
+    size_t memory_bytes = 0;
+};
 // Runs `program` (looked up on PATH) with `arguments`, the input on its
 // standard input, and collects its standard output. 0 ran and exited 0;
-// -1 could not be started (not installed); -2 failed or ran too long
-// (*error says how).
+// -1 could not be started (not installed); -2 failed, ran too long or wrote
+// too much (*error says how).
 int run_filter(const char* program, const std::vector<std::string>& arguments, const std::string& input,
-               std::string* output, std::string* error);
+               std::string* output, std::string* error, const filter_limits& limits = {});
 // The map as inline SVG through dot, or "" with *why saying why it is not
-// there. A large map is laid out with dot's searches cut short, and one
-// beyond what dot lays out in reasonable time is not drawn.
+// there. The boxes and arrows decide: a small map gets dot's full layout, a
+// larger one a layout with its searches cut short, and one beyond what dot
+// lays out in seconds is left out without running dot at all. dot itself
+// runs under a time and a memory bound.
 std::string map_svg(const map_graph& graph, std::string* why);
 
 // ---------------------------------------------------------------- pictures

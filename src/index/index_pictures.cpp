@@ -1,34 +1,19 @@
 // The pictures of the game index: every picture a location or show names,
 // found where the player finds it and copied into the index's folder under a
 // name of our own, unscrambled so that a browser shows it.
-#include <zlib.h>
-
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "../platform/platform.h"
-#include "../screen/screen.h"
+#include "../pictures/pictures.h"
 #include "index_page.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr size_t PICTURE_FILE_LIMIT = 16 << 20;  // far above any 384x256 PNG
-constexpr unsigned char PNG_SIGNATURE[8] = {137, 80, 78, 71, 13, 10, 26, 10};
-
-uint32_t read_be32(const std::string& bytes, size_t at) {
-    return uint32_t(uint8_t(bytes[at])) << 24 | uint32_t(uint8_t(bytes[at + 1])) << 16 |
-           uint32_t(uint8_t(bytes[at + 2])) << 8 | uint32_t(uint8_t(bytes[at + 3]));
-}
-
-void write_be32(std::string* bytes, size_t at, uint32_t value) {
-    for (int i = 0; i < 4; ++i) (*bytes)[at + size_t(i)] = char(value >> (24 - 8 * i));
-}
 
 // The PNG without its scramble marker, its image data XORed back (the key
 // restarts with every chunk) and their check sums made again. *scrambled
@@ -36,26 +21,34 @@ void write_be32(std::string* bytes, size_t at, uint32_t value) {
 // walk; the rest is kept as it is.
 std::string unscrambled(const std::string& png, bool* scrambled) {
     *scrambled = false;
-    std::string out = png.substr(0, 8);
-    size_t at = 8;
-    while (at + 12 <= png.size()) {
-        uint32_t length = read_be32(png, at);
-        if (length > png.size() - at - 12) break;
-        std::string chunk = png.substr(at, 12 + size_t(length));
-        at += chunk.size();
-        std::string type = chunk.substr(4, 4);
-        if (type == "SrMB" && length == 4 && chunk.compare(8, 4, "quv?") == 0 && !*scrambled) {
+    byte_reader in = make_reader(png.data(), png.size());
+    skip_bytes(in, 8);
+    byte_buffer out(png.begin(), png.begin() + std::min<size_t>(png.size(), 8));
+    png_chunk chunk;
+    while (next_png_chunk(in, &chunk) && chunk.whole) {
+        if (is_scramble_marker(chunk) && !*scrambled) {
             *scrambled = true;
             continue;
         }
-        if (type == "IDAT" && *scrambled) {
-            for (uint32_t i = 0; i < length; ++i) chunk[8 + i] = char(chunk[8 + i] ^ SCRAMBLE_KEY[i % 4]);
-            uLong crc = crc32(0, reinterpret_cast<const Bytef*>(chunk.data() + 4), uInt(length + 4));
-            write_be32(&chunk, 8 + length, uint32_t(crc));
+        if (!*scrambled || std::memcmp(chunk.type, "IDAT", 4) != 0) {  // kept as it is
+            put_bytes(out, png.data() + chunk.start, in.at - chunk.start);
+            continue;
         }
-        out += chunk;
+        byte_buffer data(chunk.data, chunk.data + chunk.length);
+        int key_position = 0;
+        scramble_bytes(data.data(), data.size(), &key_position);
+        append_png_chunk(out, "IDAT", data.data(), chunk.length);
     }
-    return out + png.substr(at);
+    return std::string(out.begin(), out.end()) + png.substr(chunk.start);
+}
+
+// Whether the PNG's header gives the size every picture has.
+bool picture_sized(const std::string& png) {
+    byte_reader in = make_reader(png.data(), png.size());
+    skip_bytes(in, 16);
+    uint32_t width = get_be32(in);
+    uint32_t height = get_be32(in);
+    return !in.failed && width == uint32_t(PICTURE_WIDTH) && height == uint32_t(PICTURE_HEIGHT);
 }
 
 // A file name of our own for the n-th picture: its number and the letters of
@@ -68,18 +61,17 @@ std::string copy_name(size_t n, const std::string& picture) {
     return name;
 }
 
-bool read_picture_file(const std::string& path, std::string* bytes, std::string* problem) {
+// The folder the copies go into, made when missing. A link there, or
+// anything else that is no folder of its own, is refused: the index writes
+// only inside its folder.
+int make_picture_folder(const fs::path& folder) {
     std::error_code error;
-    if (!fs::is_regular_file(path, error)) {
-        *problem = "not found at " + path;
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) *problem = "cannot be read";
-    else if (bytes->size() > PICTURE_FILE_LIMIT) *problem = "far too large for a picture";
-    else if (bytes->size() < 24 || std::memcmp(bytes->data(), PNG_SIGNATURE, 8) != 0) *problem = "not a PNG file";
-    return problem->empty();
+    fs::create_directory(folder, error);
+    fs::file_status status = fs::symlink_status(folder, error);
+    if (error || status.type() != fs::file_type::directory)
+        return record_failure("Cannot make the folder %s: %s", folder.c_str(),
+                              error ? error.message().c_str() : "something that is no folder is in its place");
+    return 0;
 }
 
 }  // namespace
@@ -97,13 +89,10 @@ int copy_index_pictures(const std::string& folder, std::map<std::string, index_p
         std::string bytes;
         if (!read_picture_file(path, &bytes, &picture.problem)) continue;
         bytes = unscrambled(bytes, &picture.scrambled);
-        if (read_be32(bytes, 16) != uint32_t(PICTURE_WIDTH) || read_be32(bytes, 20) != uint32_t(PICTURE_HEIGHT))
+        if (!picture_sized(bytes))
             picture.problem = "not 384x256 pixels: the game shows an empty frame";
         fs::path target = fs::path(folder) / "pictures" / copy_name(pictures->size(), pool_text(name));
-        std::error_code error;
-        fs::create_directories(target.parent_path(), error);
-        if (error) return record_failure("Cannot make the folder %s: %s", target.parent_path().c_str(),
-                                         error.message().c_str());
+        if (make_picture_folder(target.parent_path()) != 0) return -1;
         if (write_whole_file(target.c_str(), bytes.data(), bytes.size()) != 0)
             return record_failure("Cannot write %s: %s", target.c_str(), std::strerror(errno));
         picture.copied = "pictures/" + target.filename().string();

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,9 +16,7 @@
 
 namespace {
 
-constexpr int FILTER_SECONDS = 60;                // a filter running longer is stopped
-constexpr size_t FILTER_OUTPUT_LIMIT = 64 << 20;  // and one writing more than this
-constexpr size_t FILTER_ERROR_KEPT = 4096;        // how much of its complaints is kept
+constexpr size_t FILTER_ERROR_KEPT = 4096;  // how much of its complaints is kept
 
 void close_all(int (&fds)[2]) {
     for (int& fd : fds)
@@ -25,9 +24,14 @@ void close_all(int (&fds)[2]) {
 }
 
 // In the child: the pipes become standard input, output and error, and the
-// program replaces us. When exec fails its errno goes up `report`.
+// program replaces us, its address space bounded when `memory` is not 0.
+// When exec fails its errno goes up `report`.
 [[noreturn]] void become_filter(const char* program, const std::vector<std::string>& arguments, int in,
-                                int out, int err, int report) {
+                                int out, int err, int report, size_t memory) {
+    if (memory > 0) {
+        rlimit bound = {rlim_t(memory), rlim_t(memory)};
+        setrlimit(RLIMIT_AS, &bound);
+    }
     dup2(in, 0);
     dup2(out, 1);
     dup2(err, 2);
@@ -44,9 +48,11 @@ void close_all(int (&fds)[2]) {
 }
 
 // Feeds the input and drains both outputs until the filter closes them, the
-// time is up or it writes too much. False when it had to be stopped.
-bool exchange(int in, int out, int err, const std::string& input, std::string* output, std::string* error) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(FILTER_SECONDS);
+// time is up or it writes too much. False when it had to be stopped, with
+// *stopped saying why.
+bool exchange(int in, int out, int err, const std::string& input, std::string* output, std::string* error,
+              const filter_limits& limits, std::string* stopped) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limits.seconds);
     size_t written = 0;
     if (input.empty()) close(in), in = -1;
     char buffer[65536];
@@ -55,6 +61,9 @@ bool exchange(int in, int out, int err, const std::string& input, std::string* o
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         pollfd fds[3] = {{in, POLLOUT, 0}, {out, POLLIN, 0}, {err, POLLIN, 0}};
         if (left.count() <= 0 || (poll(fds, 3, int(left.count())) < 0 && errno != EINTR)) {
+            *stopped = left.count() <= 0
+                           ? "it ran longer than " + std::to_string(limits.seconds) + " seconds, and was stopped"
+                           : std::string("waiting for it failed: ") + std::strerror(errno);
             finished = false;
             break;
         }
@@ -76,7 +85,10 @@ bool exchange(int in, int out, int err, const std::string& input, std::string* o
             if (k == 1) output->append(buffer, size_t(n));
             else if (error->size() < FILTER_ERROR_KEPT) error->append(buffer, size_t(n));
         }
-        if (output->size() > FILTER_OUTPUT_LIMIT) finished = false;
+        if (output->size() > limits.output_bytes) {
+            *stopped = "it wrote more than " + std::to_string(limits.output_bytes >> 20) + " MB, and was stopped";
+            finished = false;
+        }
     }
     for (int fd : {in, out, err})
         if (fd >= 0) close(fd);
@@ -86,7 +98,7 @@ bool exchange(int in, int out, int err, const std::string& input, std::string* o
 }  // namespace
 
 int run_filter(const char* program, const std::vector<std::string>& arguments, const std::string& input,
-               std::string* output, std::string* error) {
+               std::string* output, std::string* error, const filter_limits& limits) {
     output->clear();
     error->clear();
     int in[2] = {-1, -1}, out[2] = {-1, -1}, err[2] = {-1, -1}, report[2] = {-1, -1};
@@ -96,7 +108,7 @@ int run_filter(const char* program, const std::vector<std::string>& arguments, c
         return -2;
     }
     pid_t pid = fork();
-    if (pid == 0) become_filter(program, arguments, in[0], out[1], err[1], report[1]);
+    if (pid == 0) become_filter(program, arguments, in[0], out[1], err[1], report[1], limits.memory_bytes);
     close(in[0]), close(out[1]), close(err[1]), close(report[1]);
     if (pid < 0) {
         *error = std::strerror(errno);
@@ -111,7 +123,8 @@ int run_filter(const char* program, const std::vector<std::string>& arguments, c
     struct sigaction ignore = {}, previous = {};
     ignore.sa_handler = SIG_IGN;
     sigaction(SIGPIPE, &ignore, &previous);
-    bool finished = started && exchange(in[1], out[0], err[0], input, output, error);
+    std::string stopped;
+    bool finished = started && exchange(in[1], out[0], err[0], input, output, error, limits, &stopped);
     sigaction(SIGPIPE, &previous, nullptr);
     if (!started) close(in[1]), close(out[0]), close(err[0]);
     if (!finished) kill(pid, SIGKILL);
@@ -123,7 +136,12 @@ int run_filter(const char* program, const std::vector<std::string>& arguments, c
         return -1;
     }
     if (!finished) {
-        *error = "it ran too long or wrote too much, and was stopped";
+        *error = stopped;
+        return -2;
+    }
+    if (WIFSIGNALED(status) && error->empty()) {
+        *error = std::string("it was ended by signal ") + std::to_string(WTERMSIG(status)) + " (" +
+                 strsignal(WTERMSIG(status)) + ")";
         return -2;
     }
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "../database/database.h"
+#include "../pictures/pictures.h"
 #include "../platform/platform.h"
 
 // ---------------------------------------------------------------- layout and text output
@@ -187,13 +188,6 @@ int debug_command(const char* line);
 
 // ---------------------------------------------------------------- pictures and screenshot
 
-// The four bytes scrambled picture data are XORed with, shared with the
-// picture tool.
-constexpr unsigned char SCRAMBLE_KEY[4] = {0x5A, 0xC3, 0x96, 0x3C};
-// The size of every picture, which is also the picture region's frame box.
-constexpr int PICTURE_WIDTH = 384;
-constexpr int PICTURE_HEIGHT = 256;
-
 extern int picture_display;     // 0 while F12 has turned pictures off
 extern text_ref last_picture;   // the reference last passed to show_picture
 // Shows the picture `name` (a pool text, a file in ImagePath) in the picture
@@ -206,13 +200,6 @@ int show_picture(text_ref name);
 // off, no memory, no file), -2 (not a PNG) or -3 (header not accepted).
 // Leaves the screen as the drawing target.
 int load_picture(const char* path, int left, int top);
-// The folder of the game's file ("" or ending in "/"): a picture that is not
-// found from the working folder is looked for there.
-void set_picture_folder(const char* folder);
-// The file picture `file_name` is read from: ImagePath/file_name from the
-// working folder, else from the game's folder when it is there; at most 127
-// characters.
-void picture_path(const char* file_name, char path[128]);
 // Why the last load_picture stopped short of IEND or failed ("" when it read
 // the picture to its end), for tests and tools; the player shows nothing.
 const char* picture_problem();

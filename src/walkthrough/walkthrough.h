@@ -54,12 +54,13 @@ struct walkthrough_file {
 // The longest typed line: what the command line takes.
 constexpr size_t WALKTHROUGH_LINE_MAX = 127;
 
-// Reads a test file's text. 0, or -1 with failure_reason() saying
-// "NAME:LINE: what is wrong" for the first line that is.
+// Reads a test file's text; a line ends at LF, CR LF or a lone CR. 0, or -1
+// with failure_reason() saying "NAME:LINE: what is wrong" for the first line
+// that is, or that the file holds no test.
 int parse_walkthrough(const std::string& text, walkthrough_file* out);
 
-// Reads and parses the file at `path` (at most 16 MB). 0, or -1 with
-// failure_reason() saying why.
+// Reads and parses the file at `path`, an ordinary file of at most 16 MB.
+// 0, or -1 with failure_reason() saying why.
 int read_walkthrough(const char* path, walkthrough_file* out);
 
 // Plays every test of the file against the loaded game and prints, for each

@@ -1,6 +1,8 @@
 // The test file read into tests, steps and checks. Every mistake is reported
 // with its line before anything is played.
 #include <regex.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -8,10 +10,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "../compiler/compiler.h"
+#include "../database/database.h"
 #include "../platform/platform.h"
 #include "walkthrough.h"
 
@@ -24,6 +25,30 @@ std::string trimmed(const std::string& text) {
     if (first == std::string::npos) return "";
     size_t last = text.find_last_not_of(" \t\r");
     return text.substr(first, last - first + 1);
+}
+
+// The line that starts at *at, without its end, and *at moved past that end:
+// a line feed, a carriage return and a line feed, or a carriage return alone
+// (as older editors end lines). False at the end of the text.
+bool next_line(const std::string& text, size_t* at, std::string* line) {
+    if (*at >= text.size()) return false;
+    size_t end = text.find_first_of("\r\n", *at);
+    if (end == std::string::npos) end = text.size();
+    line->assign(text, *at, end - *at);
+    *at = end;
+    if (end < text.size()) {
+        *at = end + 1;
+        if (text[end] == '\r' && *at < text.size() && text[*at] == '\n') ++*at;
+    }
+    return true;
+}
+
+// A zero byte ends a text in the C library and on the screen: a check
+// holding one could never hold, nor be reported whole.
+std::string zero_byte_refusal(const std::string& content) {
+    std::string check = content[0] == '!' ? content.substr(1) : content;
+    bool pattern = check.size() >= 2 && check.front() == '/' && check.back() == '/';
+    return pattern ? "the regular expression on this line holds a zero byte" : "this line holds a zero byte";
 }
 
 bool is_seed_line(const std::string& line) {
@@ -46,25 +71,33 @@ bool read_seed(const std::string& line, uint32_t* seed) {
 // repeats, so "((a+)+)+..." doubles with every level. A pattern may build at
 // most this many pieces beyond the ones it writes.
 constexpr long REPETITION_LIMIT = 1000;
+// regcomp parses a group inside a group by calling itself, and runs out of
+// stack some ten thousand groups deep; the count below does the same.
+constexpr int NESTING_LIMIT = 250;
+// A pattern costs regcomp some hundreds of bytes a character, twice over (at
+// reading and at every match): far more than a screen's line ever needs.
+constexpr size_t PATTERN_LENGTH_LIMIT = 1000;
 
-// Counts the pieces regcomp builds for a pattern: a sequence or an
-// alternation adds its parts, a repetition multiplies what it repeats ("+"
-// by 2, "{n,m}" by the larger bound). Counts stop growing past the limit.
-class pattern_size {
+// What a pattern asks of the C library, found in one pass: the pieces
+// regcomp builds (a sequence or an alternation adds its parts, a repetition
+// multiplies what it repeats, "+" by 2, "{n,m}" by the larger bound; counts
+// stop growing past a large number), whether a repetition follows another at
+// once, how deep its groups nest and whether it refers back to a group.
+struct pattern_facts {
+    int64_t repetitions = 0;  // pieces built beyond the pieces written
+    bool stacked = false;     // "a**", "b+?": undefined, and regcomp can take minutes on them
+    bool too_deep = false;    // groups nest deeper than NESTING_LIMIT
+    char back_reference = 0;  // the digit of the first "\1".."\9", or 0
+};
+
+class pattern_reader {
 public:
-    explicit pattern_size(const std::string& pattern) : pattern_(pattern) {}
+    explicit pattern_reader(const std::string& pattern) : pattern_(pattern) {}
 
-    // The pieces built beyond the pieces written.
-    int64_t repetitions() {
+    pattern_facts read() {
         int64_t built = alternation(0);  // outside a group, ")" is a plain character
-        return built - std::min(built, written_);
-    }
-
-    // Whether a repetition follows another at once ("a**", "b+?"), which
-    // regular expressions leave undefined and regcomp can take minutes on.
-    bool stacked() {
-        repetitions();
-        return stacked_;
+        facts_.repetitions = built - std::min(built, written_);
+        return facts_;
     }
 
 private:
@@ -89,13 +122,19 @@ private:
 
     int64_t atom(int depth) {
         char c = pattern_[at_++];
-        if (c == '(') {  // an empty group is still a piece to copy
+        if (c == '(') {
+            if (depth >= NESTING_LIMIT) {  // the rest is not read: the pattern is refused
+                facts_.too_deep = true;
+                at_ = pattern_.size();
+                return 1;
+            }
             int64_t inside = alternation(depth + 1);
             if (at_ < pattern_.size()) ++at_;  // its ")"
-            return std::max(inside, int64_t{1});
+            return std::max(inside, int64_t{1});  // an empty group is still a piece to copy
         }
         if (c == '\\' && at_ < pattern_.size()) {
-            ++at_;
+            char escaped = pattern_[at_++];
+            if (escaped >= '1' && escaped <= '9' && !facts_.back_reference) facts_.back_reference = escaped;
         } else if (c == '[') {
             if (at_ < pattern_.size() && pattern_[at_] == '^') ++at_;
             if (at_ < pattern_.size() && pattern_[at_] == ']') ++at_;
@@ -111,7 +150,7 @@ private:
         for (int operators = 0; at_ < pattern_.size(); ++operators) {
             char c = pattern_[at_];
             if (operators == 1 && (c == '*' || c == '?' || c == '+' || (c == '{' && bound_follows())))
-                stacked_ = true;
+                facts_.stacked = true;
             if (c == '*' || c == '?') {
                 ++at_;
             } else if (c == '+') {
@@ -155,8 +194,30 @@ private:
     const std::string& pattern_;
     size_t at_ = 0;
     int64_t written_ = 0;
-    bool stacked_ = false;
+    pattern_facts facts_;
 };
+
+// Why regcomp and regexec must not be given this pattern, "" when they may.
+// The checks that need no parse come first, and the pattern is named in the
+// reason only when it is short enough to print.
+std::string pattern_refusal(const std::string& pattern) {
+    if (pattern.size() > PATTERN_LENGTH_LIMIT)
+        return "the regular expression on this line is longer than " + std::to_string(PATTERN_LENGTH_LIMIT) +
+               " characters";
+    pattern_facts facts = pattern_reader(pattern).read();
+    if (facts.too_deep)
+        return "the regular expression on this line nests groups more than " + std::to_string(NESTING_LIMIT) +
+               " deep";
+    if (facts.back_reference)
+        return "the regular expression /" + pattern + "/ refers back to a group (\\" + facts.back_reference +
+               "), which can take matching for ever: write out the text it stands for";
+    if (facts.stacked)
+        return "the regular expression /" + pattern + "/ repeats a repetition (one of * + ? {n,m} at a time)";
+    if (facts.repetitions > REPETITION_LIMIT)
+        return "the regular expression /" + pattern + "/ repeats too much (at most " +
+               std::to_string(REPETITION_LIMIT) + " repetitions in all)";
+    return "";
+}
 
 // A check line, "!" and all. false with *error set when it is malformed.
 bool read_check(std::string text, int line, walkthrough_check* check, std::string* error) {
@@ -168,19 +229,8 @@ bool read_check(std::string text, int line, walkthrough_check* check, std::strin
     if (text.size() >= 2 && text[0] == '/' && text.back() == '/') {
         check->kind = CHECK_PATTERN;
         check->text = text.substr(1, text.size() - 2);
-        if (check->text.find('\0') != std::string::npos) {
-            *error = "the regular expression on this line holds a zero byte";
-            return false;
-        }
-        if (pattern_size(check->text).stacked()) {
-            *error = "the regular expression /" + check->text + "/ repeats a repetition (one of * + ? {n,m} at a time)";
-            return false;
-        }
-        if (pattern_size(check->text).repetitions() > REPETITION_LIMIT) {
-            *error = "the regular expression /" + check->text + "/ repeats too much (at most " +
-                     std::to_string(REPETITION_LIMIT) + " repetitions in all)";
-            return false;
-        }
+        *error = pattern_refusal(check->text);
+        if (!error->empty()) return false;
         regex_t compiled;
         int status = regcomp(&compiled, check->text.c_str(), REG_EXTENDED | REG_NOSUB);
         if (status != 0) {
@@ -220,17 +270,17 @@ bool read_check(std::string text, int line, walkthrough_check* check, std::strin
 int parse_walkthrough(const std::string& text, walkthrough_file* out) {
     out->tests.clear();
     // A byte order mark, which some editors put before the first line.
-    bool marked = text.compare(0, 3, "\xEF\xBB\xBF") == 0;
-    std::istringstream in(marked ? text.substr(3) : text);
+    size_t at = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
     std::string raw;
     int line = 0;
     auto refuse = [&](const std::string& why) {
         return record_failure("%s:%d: %s", out->name.c_str(), line, why.c_str());
     };
-    while (std::getline(in, raw)) {
+    while (next_line(text, &at, &raw)) {
         ++line;
         std::string content = trimmed(raw);
         if (content.empty() || content[0] == '#') continue;
+        if (content.find('\0') != std::string::npos) return refuse(zero_byte_refusal(content));
         if (content[0] == '*') {
             walkthrough_test test;
             test.title = trimmed(content.substr(1));
@@ -267,21 +317,43 @@ int parse_walkthrough(const std::string& text, walkthrough_file* out) {
         if (!read_check(content, line, &check, &error)) return refuse(error);
         (test.steps.empty() ? test.opening : test.steps.back().checks).push_back(check);
     }
+    // A file that holds no test was not meant to pass: it is some other file.
+    if (out->tests.empty())
+        return record_failure("%s: the file holds no test (a test begins with a line \"* title\")",
+                              out->name.c_str());
     return 0;
 }
 
 int read_walkthrough(const char* path, walkthrough_file* out) {
     out->name = path;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return record_failure("cannot read the test file %s: %s", path, std::strerror(errno));
+    // Only an ordinary file: a pipe nobody writes to would hold the run for ever.
+    int fd = open_regular_file(path);
+    if (fd < 0)
+        return record_failure("cannot read the test file %s: %s", path,
+                              errno == EINVAL ? "it is not an ordinary file" : std::strerror(errno));
+    struct stat info = {};
+    if (fstat(fd, &info) != 0 || info.st_size > off_t(FILE_LIMIT)) {
+        close(fd);
+        return record_failure("cannot read the test file %s: it is larger than %ld MB", path, FILE_LIMIT >> 20);
+    }
     std::string text;
     char buffer[8192];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-        text.append(buffer, size_t(in.gcount()));
-        if (text.size() > size_t(FILE_LIMIT))
+    for (;;) {
+        ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            int error = errno;
+            close(fd);
+            return record_failure("cannot read the test file %s: %s", path, std::strerror(error));
+        }
+        if (n == 0) break;
+        text.append(buffer, size_t(n));
+        if (text.size() > size_t(FILE_LIMIT)) {  // it grew while it was read
+            close(fd);
             return record_failure("cannot read the test file %s: it is larger than %ld MB", path,
                                   FILE_LIMIT >> 20);
+        }
     }
-    if (in.bad()) return record_failure("cannot read the test file %s: a read error", path);
+    close(fd);
     return parse_walkthrough(text, out);
 }

@@ -1,6 +1,7 @@
 // Writing a file whole: the target gets every byte or stays as it was, the
 // temporary file is one of our own and never outlives the write.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -52,6 +53,23 @@ TEST_F(WholeFile, ReplacesTheTargetAndLeavesNothingElse) {
 
 // Links planted at the temporary names are passed over, never written
 // through, and the target becomes a file of its own even where a link stood.
+// A file replaced keeps its permissions; a new file gets 0666 less the umask.
+TEST_F(WholeFile, TheReplacedFileKeepsItsMode) {
+    for (fs::perms mode : {fs::perms(0600), fs::perms(0640), fs::perms(0755)}) {
+        std::string target = path("kept");
+        fs::remove(target);
+        std::ofstream(target) << "old";
+        fs::permissions(target, mode);
+        ASSERT_EQ(write_whole_file(target.c_str(), "new", 3), 0);
+        EXPECT_EQ(fs::status(target).permissions(), mode) << int(mode);
+        EXPECT_EQ(read_all(target), "new");
+    }
+    mode_t mask = umask(022);
+    ASSERT_EQ(write_whole_file(path("fresh").c_str(), "new", 3), 0);
+    umask(mask);
+    EXPECT_EQ(fs::status(path("fresh")).permissions(), fs::perms(0644));
+}
+
 TEST_F(WholeFile, NeverWritesThroughALink) {
     write_text(path("victim"), "untouched");
     for (const char* name : {"game.sv1.tmp", "game.sv1.tmp0", "game.sv1.tmp1", "game.sv1"})

@@ -5,6 +5,7 @@
 // the same page but for the lines the findings point at.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <regex>
 #include <set>
 
@@ -166,6 +167,26 @@ TEST(GameIndex, GameTextsAreEscapedAndThePicturesCopied) {
     EXPECT_NE(element(page, "location-2").find("not found at art/gone.png"), std::string::npos);
 }
 
+// A picture's size is checked before it is read: a sparse file of 6 GB
+// costs nothing. And the index writes only inside its folder: a link
+// planted as its pictures folder is refused, not followed.
+TEST(GameIndex, PicturesAreSizedBeforeTheyAreReadAndCopiedOnlyIntoTheFolder) {
+    fs::path dir = castle_folder();
+    { std::ofstream(dir / "art/gone.png"); }
+    fs::resize_file(dir / "art/gone.png", std::uintmax_t(6) << 30);
+    ASSERT_EQ(run_quv(dir, {"--index=out", "castle"}).status, 0);
+    EXPECT_NE(element(read_text(dir / "out/index.html"), "location-2").find("far too large for a picture"),
+              std::string::npos);
+
+    fs::create_directories(dir / "elsewhere");
+    fs::create_directories(dir / "linked");
+    fs::create_directory_symlink(dir / "elsewhere", dir / "linked/pictures");
+    program_run r = run_quv(dir, {"--index=linked", "castle"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("linked/pictures"), std::string::npos) << r.err;
+    EXPECT_TRUE(fs::is_empty(dir / "elsewhere"));
+}
+
 TEST(GameIndex, WithoutAWorkingDotThePageSaysSoAndKeepsItsTables) {
     fs::path dir = castle_folder();
     fs::create_directories(dir / "broken");
@@ -205,6 +226,60 @@ TEST(GameIndex, AMapTooLargeForDotIsLeftOutWithANote) {
     EXPECT_FALSE(element(page, "location-1001").empty());
 }
 
+// A game of `places` locations with `exits` exits each, to places picked
+// without a pattern: the hardest maps for dot to lay out.
+std::string tangled_game(int places, int exits) {
+    std::string source = "[Locations]\n";
+    uint32_t state = 1;
+    for (int n = 1; n <= places; ++n) {
+        source += "#" + std::to_string(n) + ",Room " + std::to_string(n) + ",,0";
+        for (int k = 0; k < exits; ++k) {
+            state = state * 1103515245u + 12345u;
+            source += "," + std::to_string(1 + (state >> 8) % uint32_t(places));
+        }
+        source += "\nA room.\n";
+    }
+    return source;
+}
+
+// The boxes and the arrows decide together: 30 places with 10 exits each
+// (261 arrows) take dot's full layout seconds, and up to a minute for other
+// exits, and get the cut-short one; a map past the arrow limit is left out
+// before dot runs.
+TEST(GameIndex, TheMapsLayoutIsChosenFromItsBoxesAndItsArrows) {
+    struct Case {
+        int places, exits;
+        bool drawn;
+    } cases[] = {{30, 10, true}, {300, 4, false}};
+    fs::path folder = test_folder();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.places) + " places, " + std::to_string(c.exits) + " exits");
+        fs::path dir = folder / std::to_string(c.places);
+        fs::create_directories(dir);
+        write_text(dir / "maze.adv", tangled_game(c.places, c.exits));
+        program_run r = run_quv(dir, {"--index=out", "maze"});
+        ASSERT_EQ(r.status, 0) << r.out << r.err;
+        std::string page = read_text(dir / "out/index.html");
+        EXPECT_EQ(!map_of(page).empty(), c.drawn) << element(page, "map");
+        if (!c.drawn) {
+            EXPECT_NE(element(page, "map").find("places and 1"), std::string::npos) << element(page, "map");
+            EXPECT_NE(r.err.find("The map is left out: with 300 places"), std::string::npos) << r.err;
+        }
+    }
+}
+
+// Tooltips are read by dot with its escapes (\N, \G), labels are not: both
+// show a name as it is.
+TEST(GameIndex, BackslashesInNamesReachTheMapAsTheyAre) {
+    fs::path dir = test_folder();
+    write_text(dir / "slash.adv", "[Locations]\n#1,a\\Nb \\G \\\\ c\\,,0,2\nA room.\n#2,Yard,,0,1\nA yard.\n");
+    ASSERT_EQ(run_quv(dir, {"--index=out", "slash"}).status, 0);
+    std::string map = map_of(read_text(dir / "out/index.html"));
+    ASSERT_FALSE(map.empty());
+    EXPECT_NE(map.find("xlink:title=\"a\\Nb \\G \\\\ c\\\""), std::string::npos) << map;
+    EXPECT_NE(map.find(">1. a\\Nb \\G \\\\ c\\</text>"), std::string::npos) << map;
+}
+
 // The filter the map is drawn through: input far beyond a pipe's buffer goes
 // through whole, and a program that is missing or fails says so.
 TEST(GameIndex, FiltersTakeAndGiveMoreThanAPipeHolds) {
@@ -217,6 +292,17 @@ TEST(GameIndex, FiltersTakeAndGiveMoreThanAPipeHolds) {
     EXPECT_NE(error.find("No such file"), std::string::npos) << error;
     EXPECT_EQ(run_filter("sh", {"-c", "echo nope >&2; exit 4"}, input, &output, &error), -2);
     EXPECT_EQ(error, "nope\n");
+    // The bounds a filter runs under: its time, and its memory, which a
+    // program that goes beyond it does not get.
+    filter_limits brief = {1, size_t(1) << 20, 0};
+    EXPECT_EQ(run_filter("sleep", {"30"}, "", &output, &error, brief), -2);
+    EXPECT_EQ(error, "it ran longer than 1 seconds, and was stopped");
+    filter_limits small = {60, size_t(64) << 20, size_t(256) << 20};
+    std::vector<std::string> grow = {"-c", "import sys; b = bytearray(512 << 20); print(len(b))"};
+    EXPECT_EQ(run_filter("python3", grow, "", &output, &error, small), -2) << output;
+    EXPECT_NE(error.find("MemoryError"), std::string::npos) << error;
+    std::vector<std::string> within = {"-c", "b = bytearray(16 << 20); print(len(b))"};
+    EXPECT_EQ(run_filter("python3", within, "", &output, &error, small), 0) << error;
 }
 
 TEST(GameIndex, ASourceAndItsCompiledFileGiveTheSamePage) {

@@ -1,6 +1,7 @@
 // Walkthrough tests: the file format, every check kind passing and failing,
 // answers to questions, seeds, saved games kept per test, and the option.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 
@@ -215,6 +216,12 @@ TEST(Walkthrough, MistakesInTheFileAreReportedByLineBeforeAnythingPlays) {
         {"* t\n!\n", "t:2: \"!\" checks nothing"},
         {"* t\n>\n> n\n> x\n!  \n", "t:5: \"!\" checks nothing"},
         {"* t\n> {Escape}\n", "t:2: unknown key {Escape}"},
+        // Back-references make the C library's matching exponential.
+        {"* t\n> look\n/(.*)(.*)(.*)(.*)(.*)\\5\\4\\3\\2\\1x/\n",
+         "t:3: the regular expression /(.*)(.*)(.*)(.*)(.*)\\5\\4\\3\\2\\1x/ refers back to a group (\\5), "
+         "which can take matching for ever"},
+        {"# nothing but comments\n\n", "t: the file holds no test (a test begins with a line \"* title\")"},
+        {"", "t: the file holds no test"},
     };
     for (const Case& c : cases) {
         walkthrough_file file;
@@ -222,10 +229,30 @@ TEST(Walkthrough, MistakesInTheFileAreReportedByLineBeforeAnythingPlays) {
         EXPECT_EQ(parse_walkthrough(c.text, &file), -1) << c.text;
         EXPECT_EQ(std::string(failure_reason()).rfind(c.reason, 0), 0u) << failure_reason();
     }
+    // Generated cases: zero bytes, groups nested deeper than regcomp's stack
+    // (and a recursive count's) would take, a pattern far longer than any
+    // line of a screen, which is not printed back.
+    std::string nested = std::string(251, '(') + "a" + std::string(251, ')');
+    std::string deeper = std::string(200000, '(') + "a" + std::string(200000, ')');
+    struct Generated {
+        std::string text;
+        const char* reason;
+    } generated[] = {
+        {std::string("* t\n/a\0b/\n", 11), "t:2: the regular expression on this line holds a zero byte"},
+        {std::string("* t\n!/a\0b/\n", 12), "t:2: the regular expression on this line holds a zero byte"},
+        {std::string("* t\nA\0B\n", 9), "t:2: this line holds a zero byte"},
+        {std::string("* t\n> look\n[Ha\0ll]\n", 20), "t:3: this line holds a zero byte"},
+        {"* t\n/" + nested + "/\n", "t:2: the regular expression on this line nests groups more than 250 deep"},
+        {"* t\n/" + deeper + "/\n", "t:2: the regular expression on this line is longer than 1000 characters"},
+        {"* t\n/" + std::string(1 << 20, 'x') + "/\n",
+         "t:2: the regular expression on this line is longer than 1000 characters"},
+    };
     walkthrough_file file;
     file.name = "t";
-    EXPECT_EQ(parse_walkthrough(std::string("* t\n/a\0b/\n", 11), &file), -1);
-    EXPECT_STREQ(failure_reason(), "t:2: the regular expression on this line holds a zero byte");
+    for (const Generated& c : generated) {
+        EXPECT_EQ(parse_walkthrough(c.text, &file), -1) << c.reason;
+        EXPECT_STREQ(failure_reason(), c.reason);
+    }
     std::string long_line = "* t\n> " + std::string(WALKTHROUGH_LINE_MAX + 1, 'x') + "\n";
     EXPECT_EQ(parse_walkthrough(long_line, &file), -1);
     EXPECT_STREQ(failure_reason(), "t:2: a typed line holds at most 127 characters");
@@ -238,12 +265,13 @@ TEST(Walkthrough, MistakesInTheFileAreReportedByLineBeforeAnythingPlays) {
 }
 
 TEST(Walkthrough, PatternsWithinTheRepetitionLimitAreKept) {
-    for (const char* pattern : {"(a{1,10}){1,100}", "[{]{1000}", "[]{]{1000}", "\\{99999\\}", "x{2,}y{3}z?",
-                                "a+ b+ c+ d+ e+ f+ g+ h+ i+ j+ k+ l+", "((a+)+)+b", "x)+y"}) {
+    for (const std::string& pattern : std::vector<std::string>{"(a{1,10}){1,100}", "[{]{1000}", "[]{]{1000}", "\\{99999\\}", "x{2,}y{3}z?",
+                                "a+ b+ c+ d+ e+ f+ g+ h+ i+ j+ k+ l+", "((a+)+)+b", "x)+y", "[\\1]x\\.",
+                                std::string(250, '(') + "a" + std::string(250, ')'), std::string(1000, 'x')}) {
         walkthrough_file file;
         file.name = "t";
-        EXPECT_EQ(parse_walkthrough("* t\n/" + std::string(pattern) + "/\n", &file), 0)
-            << pattern << ": " << failure_reason();
+        EXPECT_EQ(parse_walkthrough("* t\n/" + pattern + "/\n", &file), 0)
+            << pattern.substr(0, 40) << ": " << failure_reason();
     }
 }
 
@@ -272,8 +300,36 @@ TEST(Walkthrough, TheFileReadsIntoTestsStepsAndChecks) {
     EXPECT_FALSE(file.tests[1].seed);
 }
 
+// Lines end at a line feed, a carriage return and a line feed, or a carriage
+// return alone, in any mix: the same file reads the same with each.
+TEST(Walkthrough, EveryKindOfLineEndEndsALine) {
+    for (const char* text : {"* t\n> north\n[Cellar]\n!Hall\n> south\n",
+                             "* t\r\n> north\r\n[Cellar]\r\n!Hall\r\n> south\r\n",
+                             "* t\r> north\r[Cellar]\r!Hall\r> south\r",
+                             "* t\n> north\r[Cellar]\r\n!Hall\n> south"}) {
+        walkthrough_file file;
+        file.name = "t";
+        ASSERT_EQ(parse_walkthrough(text, &file), 0) << failure_reason();
+        ASSERT_EQ(file.tests.size(), 1u);
+        const walkthrough_test& test = file.tests[0];
+        EXPECT_EQ(test.title, "t");
+        ASSERT_EQ(test.steps.size(), 2u);
+        EXPECT_EQ(test.steps[1].line, 5);
+        ASSERT_EQ(test.steps[0].checks.size(), 2u);
+        EXPECT_EQ(test.steps[0].checks[0].kind, CHECK_LOCATION);
+        EXPECT_EQ(test.steps[0].checks[1].text, "Hall");
+    }
+    // Played: the check that fails in the file of carriage returns is read, and fails.
+    fs::path dir = game_folder("* t\rseed 1\r> north\r[Hall]\r");
+    program_run run = run_quv(dir, {"--test=walk.test", "walk"});
+    EXPECT_EQ(run.status, 1) << run.out;
+    EXPECT_NE(run.out.find("walk.test:4: \"t\", after > north: expected the player in [Hall]"), std::string::npos)
+        << run.out;
+}
+
 TEST(Walkthrough, TheOptionRefusesWhatItCannotUse) {
     fs::path dir = game_folder("* t\n> look\n");
+    ASSERT_EQ(mkfifo((dir / "pipe.test").c_str(), 0600), 0);
     struct Case {
         std::vector<std::string> arguments;
         int status;
@@ -283,6 +339,7 @@ TEST(Walkthrough, TheOptionRefusesWhatItCannotUse) {
         {{"--test=walk.test", "--terminal", "walk"}, 2, "quv: --test plays the game itself; it cannot be used with --terminal"},
         {{"--test=missing.test", "walk"}, 2, "quv: cannot read the test file missing.test: No such file or directory"},
         {{"--test=.", "walk"}, 2, "quv: cannot read the test file .: "},
+        {{"--test=pipe.test", "walk"}, 2, "quv: cannot read the test file pipe.test: it is not an ordinary file"},
         {{"--test=", "walk"}, 2, "quv: --test needs a file name"},
         {{"--test=walk.test", "other"}, 1, "Error: Cannot find file other.adv nor file other.quv!"},
     };

@@ -480,6 +480,24 @@ class ExportedFolder(Page):
         _, _, shot = native(keys + "{PrtSc}", demo_copy("export-native"))
         self.assert_screen(shot, "'%s' in the exported page" % name)
 
+    def test_a_game_named_by_its_path_is_exported_under_its_own_name(self):
+        game = demo_copy("export-by-path")
+        folder = os.path.join(SCRATCH, "export-by-path-site")
+        shutil.rmtree(folder, ignore_errors=True)
+        run = subprocess.run([QUV, "--export-web=" + folder, os.path.join(game, "demo")], cwd=SCRATCH,
+                             capture_output=True, text=True, timeout=60)
+        self.assertEqual(run.returncode, 0, run.stderr)
+        for name in ["demo.quv", "pictures/entrance.png", "pictures/hall.png"]:
+            self.assertTrue(os.path.isfile(os.path.join(folder, name)), name)
+        self.assertFalse(os.path.exists(os.path.join(game, "demo.quv")))
+
+        self.serve(folder)
+        self.open("?seed=1")
+        state = self.settle()
+        self.assertTrue(state["opened"])
+        self.type("nlook\n")
+        self.assertIn(">look", self.browser.execute_script("return quvPage.transcript()"))
+
     def test_without_a_built_player_it_says_how_to_build_one(self):
         lonely = fresh_folder("lonely-bin")
         shutil.copy(QUV, lonely)
