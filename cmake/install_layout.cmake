@@ -3,7 +3,15 @@
 # sources, because the program is told where its window module lives.
 include(GNUInstallDirs)
 
-set(QUV_INSTALL_MODULEDIR "lib/quv" CACHE STRING
+# The window module is a private shared object: on a multiarch system
+# (Debian) it goes where such objects of one architecture go,
+# lib/TRIPLET/quv, else lib/quv.
+if(CMAKE_LIBRARY_ARCHITECTURE)
+  set(module_default "lib/${CMAKE_LIBRARY_ARCHITECTURE}/quv")
+else()
+  set(module_default "lib/quv")
+endif()
+set(QUV_INSTALL_MODULEDIR "${module_default}" CACHE STRING
   "Folder of the window module, below the prefix (private to quv)")
 set(QUV_INSTALL_DATADIR "${CMAKE_INSTALL_DATADIR}/quv" CACHE STRING
   "Folder of the demo game and other shared files, below the prefix")
