@@ -11,8 +11,15 @@ if(CMAKE_LIBRARY_ARCHITECTURE)
 else()
   set(module_default "lib/quv")
 endif()
+# A build folder configured before kept lib/quv, the earlier default, in its
+# cache (told by that entry's old description): it moves to the new default.
+get_property(module_doc CACHE QUV_INSTALL_MODULEDIR PROPERTY HELPSTRING)
+if(module_doc STREQUAL "Folder of the window module, below the prefix (private to quv)"
+   AND QUV_INSTALL_MODULEDIR STREQUAL "lib/quv")
+  unset(QUV_INSTALL_MODULEDIR CACHE)
+endif()
 set(QUV_INSTALL_MODULEDIR "${module_default}" CACHE STRING
-  "Folder of the window module, below the prefix (private to quv)")
+  "Folder of the window module below the prefix, private to quv")
 set(QUV_INSTALL_DATADIR "${CMAKE_INSTALL_DATADIR}/quv" CACHE STRING
   "Folder of the demo game and other shared files, below the prefix")
 
