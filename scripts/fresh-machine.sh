@@ -99,5 +99,5 @@ chroot "$run" /usr/bin/env -i HOME=/root CI=true LANG=C.UTF-8 TERM=dumb \
   PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
   bash -c 'cd /root/quv && "$@" </dev/null' run "${command[@]}" >"$log" 2>&1 || status=$?
 tail -n 30 "$log"
-echo "fresh machine: ${command[*]} exited with status $status"
+echo "fresh machine: ${command[*]} exited with status $status after ${SECONDS}s"
 exit "$status"
