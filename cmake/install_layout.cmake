@@ -3,8 +3,23 @@
 # sources, because the program is told where its window module lives.
 include(GNUInstallDirs)
 
-set(QUV_INSTALL_MODULEDIR "lib/quv" CACHE STRING
-  "Folder of the window module, below the prefix (private to quv)")
+# The window module is a private shared object: on a multiarch system
+# (Debian) it goes where such objects of one architecture go,
+# lib/TRIPLET/quv, else lib/quv.
+if(CMAKE_LIBRARY_ARCHITECTURE)
+  set(module_default "lib/${CMAKE_LIBRARY_ARCHITECTURE}/quv")
+else()
+  set(module_default "lib/quv")
+endif()
+# A build folder configured before kept lib/quv, the earlier default, in its
+# cache (told by that entry's old description): it moves to the new default.
+get_property(module_doc CACHE QUV_INSTALL_MODULEDIR PROPERTY HELPSTRING)
+if(module_doc STREQUAL "Folder of the window module, below the prefix (private to quv)"
+   AND QUV_INSTALL_MODULEDIR STREQUAL "lib/quv")
+  unset(QUV_INSTALL_MODULEDIR CACHE)
+endif()
+set(QUV_INSTALL_MODULEDIR "${module_default}" CACHE STRING
+  "Folder of the window module below the prefix, private to quv")
 set(QUV_INSTALL_DATADIR "${CMAKE_INSTALL_DATADIR}/quv" CACHE STRING
   "Folder of the demo game and other shared files, below the prefix")
 

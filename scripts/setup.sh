@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the window need, when
-# they are missing. Safe to run again: it only installs what is not there.
+# Installs the Debian packages the build, the tests, the window, the web
+# build, the package and its checks, the sanitizers and the benchmarks need,
+# when they are missing. Safe to run again: it only installs what is not there.
+# scripts/fresh-machine.sh shows that this list is enough on a fresh Debian 12.
 set -euo pipefail
 
 # Further packages may be named on the command line (the sanitizer run adds clang).
 packages=(g++ cmake ninja-build pkg-config zlib1g-dev libsdl2-dev libgtest-dev libbenchmark-dev
           libpng-dev console-data xvfb x11-apps x11-utils x11-xserver-utils xdotool twm xauth
           groff man-db desktop-file-utils libxml2-utils shared-mime-info dpkg-dev
-          emscripten node-acorn binutils-source chromium chromium-driver python3-selenium graphviz libedit-dev "$@")
+          emscripten node-acorn binutils-source chromium chromium-driver python3-selenium graphviz libedit-dev
+          file lintian appstream valgrind time clang libclang-rt-14-dev "$@")
 missing=()
 for p in "${packages[@]}"; do
   # A package whose triggers another install has yet to run is installed too.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The desktop files: the entry and the file types pass their validators,
-# shared-mime-info maps the two extensions to our types and the entry opens
-# them, and the icons are the sizes their names say.
+# The desktop files: the entry, the file types and the metainfo pass their
+# validators, shared-mime-info maps the two extensions to our types and the
+# entry and the metainfo name them, and the icons are the sizes their names say.
 source "$(dirname "$0")/common.sh"
 need desktop-file-validate xmllint update-mime-database
 desktop="$source_dir/desktop"
@@ -27,6 +27,24 @@ mimetypes=$(sed -n 's/^MimeType=//p' "$desktop/quv.desktop")
 for type in application/x-quv-game text/x-quv-source; do
     [[ ";$mimetypes" == *";$type;"* ]] || fail "quv.desktop does not open $type"
 done
+
+# The software centres' metainfo, as the build filled it in: valid, and it
+# names the entry, the types the entry opens and the project's version.
+need appstreamcli
+metainfo="$build/desktop/org.example.quv.metainfo.xml"
+appstreamcli validate --no-net "$metainfo" >"$scratch/appstream.out" 2>&1 \
+    || { cat "$scratch/appstream.out" >&2; fail "appstreamcli refuses the metainfo"; }
+if grep -E '^[EW]: ' "$scratch/appstream.out"; then fail "appstreamcli warns about the metainfo"; fi
+expect_in "$metainfo" '<launchable type="desktop-id">quv.desktop</launchable>'
+expect_in "$metainfo" '<project_license>GPL-2.0-or-later</project_license>'
+expect_in "$metainfo" "<release version=\"${QUV_VERSION:?the test is run with the project version}\""
+for type in ${mimetypes//;/ }; do
+    expect_in "$metainfo" "<mediatype>$type</mediatype>"
+done
+for picture in $(sed -n 's|.*<image[^>]*>.*/\(docs/[^<]*\)</image>.*|\1|p' "$metainfo"); do
+    [ -f "$source_dir/$picture" ] || fail "the metainfo shows $picture, which is not in the tree"
+done
+grep -q '<screenshot type="default">' "$metainfo" || fail "the metainfo has no default screenshot"
 
 # Each PNG icon is square and of its size: the width and height of its header.
 for size in 16 24 32 48 64 128 256; do

@@ -8,11 +8,14 @@ DESTDIR="$scratch/stage" cmake --install "$build" --prefix /opt/quv-test >"$scra
     || { cat "$scratch/install.log" >&2; fail "cmake --install failed"; }
 prefix="$scratch/stage/opt/quv-test"
 
+module_dir=${QUV_INSTALL_MODULEDIR:?the test is run with the window module folder in QUV_INSTALL_MODULEDIR}
 expected="bin/quv
 bin/quvpic
-lib/quv/libquv_sdl.so
+$module_dir/libquv_edit.so
+$module_dir/libquv_sdl.so
 share/applications/quv.desktop
 share/doc/quv/README.md
+share/doc/quv/copyright
 share/icons/hicolor/128x128/apps/quv.png
 share/icons/hicolor/16x16/apps/quv.png
 share/icons/hicolor/24x24/apps/quv.png
@@ -23,6 +26,7 @@ share/icons/hicolor/64x64/apps/quv.png
 share/icons/hicolor/scalable/apps/quv.svg
 share/man/man1/quv.1
 share/man/man1/quvpic.1
+share/metainfo/org.example.quv.metainfo.xml
 share/mime/packages/quv.xml
 share/quv/examples/demo.adv
 share/quv/examples/demo.test
@@ -39,7 +43,7 @@ missing=$(LC_ALL=C comm -23 <(echo "$expected" | LC_ALL=C sort) <(echo "$actual"
 
 # quv itself never links SDL2: it plays headless and compiles without it.
 if readelf -d "$prefix/bin/quv" | grep -q 'libSDL2'; then fail "quv links SDL2"; fi
-readelf -d "$prefix/lib/quv/libquv_sdl.so" | grep -q 'libSDL2' || fail "the window module lacks SDL2"
+readelf -d "$prefix/$module_dir/libquv_sdl.so" | grep -q 'libSDL2' || fail "the window module lacks SDL2"
 
 # Move the whole installation: the installed quv finds its module from its
 # own folder, wherever that is.

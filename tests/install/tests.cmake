@@ -13,9 +13,9 @@ foreach(name IN LISTS install_tests)
     COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/${name}_test.sh
       ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_BINARY_DIR}/install/${name}_scratch)
   set_tests_properties(install.${name} PROPERTIES TIMEOUT 120
-    ENVIRONMENT "QUV_VERSION=${PROJECT_VERSION}")
+    ENVIRONMENT "QUV_VERSION=${PROJECT_VERSION};QUV_INSTALL_MODULEDIR=${QUV_INSTALL_MODULEDIR}")
 endforeach()
-# The package test may wait for another one, or for apt-get, to finish.
+# lintian takes its time on a busy machine.
 if(TEST install.package)
-  set_tests_properties(install.package PROPERTIES TIMEOUT 900)
+  set_tests_properties(install.package PROPERTIES TIMEOUT 600)
 endif()
