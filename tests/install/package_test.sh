@@ -23,8 +23,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [[ "$(field Maintainer)" =~ ^[^\<]+\ \<[^@\>]+@[^@\>]+\.[a-z]+\>$ ]] \
     || fail "the maintainer is no name and address: $(field Maintainer)"
 depends=$(field Depends)
-# zlib is linked into the programs, so it is no dependency of its own.
-for library in libsdl2-2.0-0 libpng16-16; do
+for library in zlib1g libsdl2-2.0-0 libpng16-16; do
     [[ "$depends" == *"$library"* ]] || fail "Depends lacks $library: $depends"
 done
 # Desktop caches come from the system's triggers, and the window module is
