@@ -41,10 +41,11 @@ int read_and_check(check_context& c, const std::string& source_name, const std::
         result = read_watched_source(c, source, source_name);
         std::fclose(source);
     } else {
-        int status = read_compiled_game(compiled_name.c_str());
+        std::string refusal;
+        int status = read_compiled_game(compiled_name.c_str(), &refusal);
         if (status != 0) {
             if (status == -2)
-                std::fprintf(stderr, "quv: %s is not a valid game file\n", compiled_name.c_str());
+                std::fprintf(stderr, "quv: %s is not a valid game file: %s\n", compiled_name.c_str(), refusal.c_str());
             else if (compiled_only)
                 std::fprintf(stderr, "quv: cannot find %s\n", compiled_name.c_str());
             else

@@ -12,6 +12,7 @@
 #include <cstdio>
 
 using std::size_t;
+#include <string>
 #include <vector>
 
 #include "rule_language.h"
@@ -261,5 +262,7 @@ FILE* open_regular_stream(const char* name);
 // be created or a write failed (no partial file is left behind).
 int write_compiled_game(const char* file_name);
 // Fills a freshly reset database. 0 loaded; -1 not opened; -2 refused (unknown
-// magic or damaged content; nothing is loaded then).
-int read_compiled_game(const char* file_name);
+// magic or damaged content; nothing is loaded then), with *refusal, when
+// given, saying why in words that follow "is not a valid game file: "
+// ("it ends inside the string pool").
+int read_compiled_game(const char* file_name, std::string* refusal = nullptr);

@@ -66,13 +66,17 @@ int load_game(const std::string& source_name, const std::string& compiled_name) 
     int result = read_source_file(source_name, &found);
     if (found) return result;
     if (run_mode == RUN_AUTOMATIC || run_mode == RUN_COMPILED_ONLY) {
-        int status = read_compiled_game(compiled_name.c_str());
+        std::string refusal;
+        int status = read_compiled_game(compiled_name.c_str(), &refusal);
         if (status == 0) {
             debug_mode = 0;  // debug mode needs the source file
             return 0;
         }
-        // A file the reader refuses is told like a missing one; --check
-        // says what is wrong with it.
+        // A file that is there but refused is no missing file: say why.
+        if (status == -2) {
+            record_failure("File %s is not a valid game file: %s.", compiled_name.c_str(), refusal.c_str());
+            return NO_GAME;
+        }
     }
     if (run_mode == RUN_AUTOMATIC)
         record_failure("Cannot find file %s nor file %s!", source_name.c_str(), compiled_name.c_str());
