@@ -7,6 +7,7 @@
 
 #include "check_context.h"
 #include "compiler/compiler.h"
+#include "decompiler/decompiler.h"
 
 namespace {
 
@@ -60,6 +61,10 @@ int read_and_check(check_context& c, const std::string& source_name, const std::
     check_texts(c);
     check_world(c);
     check_pictures(c, folder_of(c.game_file));
+    // A compiled game may hold texts no source line can hold.
+    if (!c.from_source)
+        for (const std::string& text : inexact_texts())
+            warn(c, NO_LINE, "--decompile cannot write " + text + " exactly (no source line can hold it)");
     return result;
 }
 

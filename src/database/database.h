@@ -247,6 +247,11 @@ int16_t recount_carried();
 // that is there) and renamed over it. 0 written; -1 with errno saying why, the
 // target as it was and no temporary file left behind.
 int write_whole_file(const char* target, const void* data, size_t size);
+// The same for a file that must not replace one: the temporary file is
+// linked to `target`, which fails when a file of that name is there, even
+// one made meanwhile. 0 written; 1 `target` exists (and is kept); -1 with
+// errno saying why.
+int write_new_whole_file(const char* target, const void* data, size_t size);
 
 // ---------------------------------------------------------------- reading files
 

@@ -24,10 +24,16 @@ struct decompile_report {
 };
 int write_source(FILE* out, const char* origin, decompile_report* report = nullptr);
 
+// The texts of the loaded game that write_source cannot write exactly,
+// named as its report names them.
+std::vector<std::string> inexact_texts();
+
 // Writes GAME.adv (source_name) from the loaded game. An existing file is
 // kept unless `overwrite`; the file appears only once it is complete.
-// 0 written, 1 the file exists, -1 it could not be written.
-int decompile_to_file(const char* source_name, const char* origin, bool overwrite);
+// 0 written (*report, when given, says what was not written exactly), 1 the
+// file exists, -1 it could not be written.
+int decompile_to_file(const char* source_name, const char* origin, bool overwrite,
+                      decompile_report* report = nullptr);
 
 // How one text is to be written: its first piece goes on a definition line
 // (after what comes before it there, and before what follows it) or starts

@@ -101,13 +101,28 @@ int run_game(const std::string& compiled_name) {
     return 0;
 }
 
+// What the decompiler could not write exactly, after "Decompiled A into B".
+std::string decompile_note(const decompile_report& report) {
+    auto count = [](size_t n, const char* what) {
+        return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
+    };
+    std::string note;
+    if (!report.inexact_texts.empty())
+        note += count(report.inexact_texts.size(), "text");
+    if (report.inexact_records > 0)
+        note += (note.empty() ? "" : " and ") + count(size_t(report.inexact_records), "rule record");
+    if (note.empty()) return "";
+    return "; " + note + " could not be written exactly (each is marked by a comment)";
+}
+
 // --decompile: the source file written from the compiled game file, which
 // the load has just read. 0, or -1 with failure_reason() saying why not.
 int decompile(const std::string& source_name, const std::string& compiled_name) {
-    int status = decompile_to_file(source_name.c_str(), compiled_name.c_str(), extra_force());
+    decompile_report report;
+    int status = decompile_to_file(source_name.c_str(), compiled_name.c_str(), extra_force(), &report);
     if (status == 1) return record_failure("File %s exists (--force replaces it)!", source_name.c_str());
     if (status != 0) return record_failure("Cannot write file %s!", source_name.c_str());
-    message_box("Q.U.V.", ("Decompiled " + compiled_name + " into " + source_name).c_str());
+    message_box("Q.U.V.", ("Decompiled " + compiled_name + " into " + source_name + decompile_note(report)).c_str());
     return 0;
 }
 

@@ -4,6 +4,7 @@
 // sources that play the same.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "../../bench/large_source.h"
@@ -217,6 +218,77 @@ TEST(Decompile, RandomSourcesOfThoseShapesComeBackToTheSameGame) {
     EXPECT_EQ(exact + same, 300);
     EXPECT_GT(exact, same) << "most come back byte for byte";
     std::printf("%d of 300 byte for byte, %d the same game\n", exact, same);
+}
+
+// A compiled game made elsewhere: texts replaced, at the same lengths, by
+// texts with line ends, "|" and commas, which a source written byte for byte
+// would turn into headers, rules, includes and fields of their own.
+TEST(Decompile, TextsNoLineCanHoldNeverAddLinesOrFields) {
+    fs::path dir = test_folder();
+    const std::string forged[] = {
+        "a.png,b\n[Vars]\nz",                                   // the picture of show 1
+        "|comment\n#2,x\n[Actions]\nif verb 30\nthen quit",     // its text
+        "Hall, big|1x",                                         // the name of location 1
+        "p,q.png|x\r\ny",                                       // its picture
+        "x\n[Actions]\nif verb 30\nthen quit\n@/etc/hostname",  // its description
+        "a,b|c\nd,e,fg",                                        // the name of object 1
+        "line one\nline two|#3,three\r\n[Sysmsg]\n#5,x ok",     // message 1
+        "a|b\n@/etc/hostname",                                  // system message 1
+    };
+    constexpr size_t FORGED = std::size(forged);
+    std::string placeholder[FORGED];
+    for (size_t i = 0; i < FORGED; ++i) placeholder[i] = std::string(forged[i].size(), char('A' + i));
+    std::string source = "[Intro]\n#1," + placeholder[0] + "\n" + placeholder[1] + "\n[Locations]\n#1," +
+                         placeholder[2] + "," + placeholder[3] + ",0\n" + placeholder[4] + "\n[Objects]\n#1," +
+                         placeholder[5] + ",1,1\n[Messages]\n#1," + placeholder[6] + "\n[Sysmsg]\n#1," +
+                         placeholder[7] + "\n";
+    write_text(dir / "game.adv", source);
+    ASSERT_EQ(load_source(dir / "game.adv"), 0);
+    Bytes content = compiled_content(dir / "made.quv");
+    std::string bytes(content.begin(), content.end());
+    for (size_t i = 0; i < FORGED; ++i) {
+        size_t at = bytes.find(placeholder[i]);
+        ASSERT_NE(at, std::string::npos) << placeholder[i];
+        bytes.replace(at, forged[i].size(), forged[i]);
+    }
+    write_gzip(dir / "game.quv", Bytes(bytes.begin(), bytes.end()));
+    fresh_database();
+    ASSERT_EQ(read_compiled_game((dir / "game.quv").c_str()), 0);
+
+    decompile_report report;
+    FILE* out = std::fopen((dir / "again.adv").c_str(), "w");
+    ASSERT_TRUE(out);
+    EXPECT_EQ(write_source(out, "game.quv", &report), int(FORGED));
+    std::fclose(out);
+    EXPECT_EQ(report.inexact_records, 0);
+    EXPECT_EQ(report.inexact_texts.size(), FORGED);
+    EXPECT_NE(std::find(report.inexact_texts.begin(), report.inexact_texts.end(), "the name of object 1"),
+              report.inexact_texts.end());
+
+    // What comes back: the same tables, each byte no line holds written as "?".
+    for (uint32_t at = 1; at < db.pool_cursor; ++at)
+        if (db.pool[at] == '\n' || db.pool[at] == '\r' || db.pool[at] == '|') db.pool[at] = '?';
+    std::string expected = describe_game();
+    std::string again = read_text(dir / "again.adv");
+    ASSERT_EQ(load_source(dir / "again.adv"), 0) << again;
+    EXPECT_EQ(describe_game(), expected) << again;
+    EXPECT_STREQ(pool_text(db.objects[1].name), "a,b?c?d,e,fg");
+    EXPECT_EQ(again.find("\n@"), std::string::npos) << again;
+
+    // quv --decompile says how many.
+    fs::path run_dir = dir / "run";
+    fs::create_directories(run_dir);
+    fs::copy_file(dir / "game.quv", run_dir / "game.quv");
+    program_run run = run_quv(run_dir, {"--decompile", "game"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.err.find("Decompiled game.quv into game.adv; 8 texts could not be written exactly"),
+              std::string::npos) << run.err;
+    // And the check names them.
+    program_run check = run_quv(run_dir, {"-b", "--check", "game"});
+    EXPECT_EQ(check.status, 1);
+    for (const char* text : {"the name of object 1", "system message 1", "the description of location 1"})
+        EXPECT_NE(check.out.find(std::string("--decompile cannot write ") + text + " exactly"), std::string::npos)
+            << text << "\n" << check.out;
 }
 
 // The compiled content rewritten as an older version stored it: another
