@@ -20,15 +20,6 @@ enum text_section { SYSMSG, DIRECTIONS, SHOWS, LOCATIONS, OBJECTS, MESSAGES, NO_
 constexpr const char* SECTION_HEADERS[] = {"[Sysmsg]",  "[Directions]", "[Intro]",
                                            "[Locations]", "[Objects]",  "[Messages]"};
 
-// One text of the game: the definition line that stores it (with the texts
-// of the line after the first), or the text lines of a record.
-struct text_item {
-    text_ref offset;
-    text_section section;
-    int number;
-    bool definition;  // false: the record's text lines
-};
-
 struct writer {
     FILE* out;
     text_section section = NO_SECTION;
@@ -97,13 +88,14 @@ enum text_field {
     SYSMSG_TEXT, DIRECTION_NAME, MESSAGE_TEXT, SHOW_PICTURE, SHOW_TEXT, LOCATION_NAME, LOCATION_PICTURE,
     LOCATION_DESCRIPTION, OBJECT_NAME, OBJECT_EXAMINE,
     NO_FIELD,  // no record refers to it: replaced by a later definition
+    COPY,      // a copy of a record's text, which is written (and said) where it lies
 };
 
 // What a text no record refers to any more is written back as: the earlier
 // definition of a record (`kind` its defining field, `record` its number),
 // that definition with the replaced text after it as the record's text or
 // picture, or nothing.
-enum replaced_role { DROPPED, DEFINITION, DEFINITION_AND_NEXT };
+enum replaced_role { DROPPED, DEFINITION, DEFINITION_AND_NEXT, WITH_THE_ONE_BEFORE };
 
 struct pool_item {
     text_ref offset;
@@ -150,7 +142,7 @@ std::string field_name(text_field field, int n) {
     case LOCATION_DESCRIPTION: return "the description of location " + number;
     case OBJECT_NAME: return "the name of object " + number;
     case OBJECT_EXAMINE: return "the examine text of object " + number;
-    case NO_FIELD: break;
+    case NO_FIELD: case COPY: break;
     }
     return "a replaced text";
 }
@@ -272,15 +264,16 @@ void put_joined_lines(text_writer& t, const written_text& text) {
     for (size_t i = 1; i < text.lines.size(); ++i) put_line(t.w, text.lines[i]);
 }
 
-// Writing a text not exactly is said above its lines and counted; a text no
-// record refers to is only written when it comes back exactly.
-bool may_write(text_writer& t, bool exact, text_field field, int n) {
-    if (exact) return true;
-    if (field == NO_FIELD) return false;
+// A text no record refers to is only written when it comes back exactly;
+// every other text is written in any case.
+bool may_write(bool exact, text_field field) { return exact || field != NO_FIELD; }
+
+// Writing a record's text not exactly is said above its lines and counted.
+void say_if_inexact(text_writer& t, bool exact, text_field field, int n) {
+    if (exact || field == NO_FIELD || field == COPY) return;
     std::string name = field_name(field, n);
     t.inexact.push_back(name);
     std::fprintf(t.w.out, "| %s holds bytes no source line can hold: each is written as ?\n", name.c_str());
-    return true;
 }
 
 // "#n,text": a system message, a direction's name or a message, whose text
@@ -288,8 +281,9 @@ bool may_write(text_writer& t, bool exact, text_field field, int n) {
 bool define_numbered(text_writer& t, text_section section, int n, text_ref text, text_field field) {
     std::string head = "#" + std::to_string(n) + ",";
     written_text pieces = rest_of_line_pieces(text, head, section == MESSAGES);
+    if (!may_write(pieces.exact, field)) return false;
     open_section(t.w, section);
-    if (!may_write(t, pieces.exact, field, n)) return false;
+    say_if_inexact(t, pieces.exact, field, n);
     put_line(t.w, head + pieces.lines[0]);
     put_joined_lines(t, pieces);
     return true;
@@ -299,8 +293,9 @@ bool define_numbered(text_writer& t, text_section section, int n, text_ref text,
 bool define_show(text_writer& t, int n, text_ref picture, text_field field) {
     std::string head = "#" + std::to_string(n) + ",";
     written_text pieces = field_pieces(picture, head.size());
+    if (!may_write(pieces.exact, field)) return false;
     open_section(t.w, SHOWS);
-    if (!may_write(t, pieces.exact, field, n)) return false;
+    say_if_inexact(t, pieces.exact, field, n);
     put_line(t.w, head + pieces.lines[0]);
     t.show = {n};
     put_joined_lines(t, pieces);
@@ -322,12 +317,11 @@ bool define_location(text_writer& t, int n, text_ref name, text_field name_field
         picture_pieces = field_pieces(picture, head.size() + name_pieces.lines[0].size() + 1 + fields.size());
         if (picture_pieces.lines[0].empty()) picture_pieces = {{"?"}, false};
     }
-    if ((!name_pieces.exact && name_field == NO_FIELD) ||
-        (picture && !picture_pieces.exact && picture_field == NO_FIELD))
+    if (!may_write(name_pieces.exact, name_field) || (picture && !may_write(picture_pieces.exact, picture_field)))
         return false;
     open_section(t.w, LOCATIONS);
-    may_write(t, name_pieces.exact, name_field, n);
-    if (picture) may_write(t, picture_pieces.exact, picture_field, n);
+    say_if_inexact(t, name_pieces.exact, name_field, n);
+    if (picture) say_if_inexact(t, picture_pieces.exact, picture_field, n);
     put_line(t.w, head + name_pieces.lines[0] + "," + (picture ? picture_pieces.lines[0] : "") + fields);
     t.location = {n};
     put_joined_lines(t, picture ? picture_pieces : name_pieces);
@@ -339,8 +333,9 @@ bool define_object(text_writer& t, int n, text_ref name, text_field field) {
     std::string head = "#" + std::to_string(n) + ",";
     std::string fields = object_fields(n);
     written_text pieces = field_pieces(name, head.size() + fields.size());
+    if (!may_write(pieces.exact, field)) return false;
     open_section(t.w, OBJECTS);
-    if (!may_write(t, pieces.exact, field, n)) return false;
+    say_if_inexact(t, pieces.exact, field, n);
     put_line(t.w, head + pieces.lines[0] + fields);
     t.object = {n};
     put_joined_lines(t, pieces);
@@ -355,8 +350,9 @@ bool write_record_text(text_writer& t, text_section section, record_state& state
     layout.wrap = true;
     layout.starts_line = true;
     written_text pieces = text_pieces(pool_text(text), layout);
+    if (!may_write(pieces.exact, field)) return false;
     open_section(t.w, section);
-    if (!may_write(t, pieces.exact, field, n)) return false;
+    say_if_inexact(t, pieces.exact, field, n);
     for (const std::string& line : pieces.lines) put_line(t.w, line);
     state.started = true;
     return true;
@@ -376,8 +372,8 @@ void write_location_name(text_writer& t, size_t i) {
         return;
     }
     if (picture_due) {
-        define_location(t, n, name, NO_FIELD, t.items[p].offset, LOCATION_PICTURE) ||
-            define_location(t, n, 0, NO_FIELD, t.items[p].offset, LOCATION_PICTURE);
+        define_location(t, n, name, COPY, t.items[p].offset, LOCATION_PICTURE) ||
+            define_location(t, n, 0, COPY, t.items[p].offset, LOCATION_PICTURE);
         t.items[p].written = true;
     }
     define_location(t, n, name, LOCATION_NAME, 0, NO_FIELD);
@@ -392,7 +388,7 @@ text_section section_of(text_field field) {
     case SHOW_PICTURE: case SHOW_TEXT: return SHOWS;
     case LOCATION_NAME: case LOCATION_PICTURE: case LOCATION_DESCRIPTION: return LOCATIONS;
     case OBJECT_NAME: case OBJECT_EXAMINE: return OBJECTS;
-    case NO_FIELD: break;
+    case NO_FIELD: case COPY: break;
     }
     return NO_SECTION;
 }
@@ -471,7 +467,7 @@ void place_replaced_texts(text_writer& t) {
                 item.role = DEFINITION_AND_NEXT;
                 item.kind = after.field;
                 item.record = after.number;
-                items[i + 1].role = DEFINITION_AND_NEXT;  // written with it
+                items[i + 1].role = WITH_THE_ONE_BEFORE;
                 items[i + 1].kind = after.field;
                 ++i;
             }
@@ -513,7 +509,7 @@ void write_replaced(text_writer& t, size_t i) {
     pool_item& item = t.items[i];
     int n = item.record;
     text_ref text = item.offset;
-    if (item.role == DROPPED || i + 1 >= t.items.size() + (item.role == DEFINITION)) return;
+    if (item.role == DROPPED || item.role == WITH_THE_ONE_BEFORE) return;
     if (item.role == DEFINITION) {
         switch (item.kind) {
         case SYSMSG_TEXT: define_numbered(t, SYSMSG, n, text, NO_FIELD); break;
@@ -534,8 +530,8 @@ void write_replaced(text_writer& t, size_t i) {
     }
     // The definition and the text after it: the record's text, or (for a
     // location) its picture.
+    if (i + 1 >= t.items.size() || t.items[i + 1].written) return;
     pool_item& next = t.items[i + 1];
-    if (next.written) return;
     bool done = false;
     if (next.field == LOCATION_PICTURE) {
         done = t.pending(LOCATION_NAME, n) && define_location(t, n, text, NO_FIELD, next.offset, LOCATION_PICTURE);
@@ -570,26 +566,27 @@ void write_texts(text_writer& t) {
         text_ref text = item.offset;
         switch (item.field) {
         case NO_FIELD: write_replaced(t, i); break;
+        case COPY: break;
         case SYSMSG_TEXT: define_numbered(t, SYSMSG, n, text, item.field); break;
         case DIRECTION_NAME: define_numbered(t, DIRECTIONS, n, text, item.field); break;
         case MESSAGE_TEXT: define_numbered(t, MESSAGES, n, text, item.field); break;
         case SHOW_PICTURE: define_show(t, n, text, item.field); break;
         case SHOW_TEXT:
-            if (!t.show.ready_for(n)) define_show(t, n, db.shows[size_t(n)].picture, NO_FIELD);
+            if (!t.show.ready_for(n)) define_show(t, n, db.shows[size_t(n)].picture, COPY);
             write_record_text(t, SHOWS, t.show, text, item.field, n);
             break;
         case LOCATION_NAME: write_location_name(t, i); break;
         case LOCATION_PICTURE:  // before the name: a definition of its own
-            define_location(t, n, db.locations[size_t(n)].name, NO_FIELD, text, item.field) ||
-                define_location(t, n, 0, NO_FIELD, text, item.field);
+            define_location(t, n, db.locations[size_t(n)].name, COPY, text, item.field) ||
+                define_location(t, n, 0, COPY, text, item.field);
             break;
         case LOCATION_DESCRIPTION:
-            if (!t.location.ready_for(n)) define_location(t, n, db.locations[size_t(n)].name, NO_FIELD, 0, NO_FIELD);
+            if (!t.location.ready_for(n)) define_location(t, n, db.locations[size_t(n)].name, COPY, 0, NO_FIELD);
             write_record_text(t, LOCATIONS, t.location, text, item.field, n);
             break;
         case OBJECT_NAME: define_object(t, n, text, item.field); break;
         case OBJECT_EXAMINE:
-            if (!t.object.ready_for(n)) define_object(t, n, db.objects[size_t(n)].name, NO_FIELD);
+            if (!t.object.ready_for(n)) define_object(t, n, db.objects[size_t(n)].name, COPY);
             write_record_text(t, OBJECTS, t.object, text, item.field, n);
             break;
         }

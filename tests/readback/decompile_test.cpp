@@ -291,6 +291,28 @@ TEST(Decompile, TextsNoLineCanHoldNeverAddLinesOrFields) {
             << text << "\n" << check.out;
 }
 
+// The same for random games whose pools took random bytes (line ends, "|",
+// commas, the bytes that begin a line as something else, the 0xFF join and
+// zero bytes that cut texts in two): the source still reads without a
+// diagnostic and holds the same tables, no rules and no variables.
+TEST(Decompile, RandomBytesInTextsNeverAddLinesOrFields) {
+    fs::path dir = test_folder();
+    std::mt19937 random(11);
+    const char forged[] = {'\n', '\r', '|', ',', '#', '[', '@', ' ', '\t', '\xFF', '\\', 0, 'x'};
+    for (int i = 0; i < 500; ++i) {
+        write_text(dir / "original.adv", random_source(random));
+        ASSERT_EQ(load_source(dir / "original.adv"), 0);
+        for (int m = 0; m < 40; ++m)
+            db.pool[1 + random() % (db.pool_cursor - 2)] = static_cast<unsigned char>(forged[random() % sizeof forged]);
+        int tables[] = {highest_location(), highest_object(), highest_show(), highest_message()};
+        decompile_into(dir / "again.adv");
+        ASSERT_EQ(load_source(dir / "again.adv"), 0) << read_text(dir / "again.adv");
+        int again[] = {highest_location(), highest_object(), highest_show(), highest_message()};
+        ASSERT_TRUE(std::equal(std::begin(tables), std::end(tables), std::begin(again))) << read_text(dir / "again.adv");
+        ASSERT_EQ(event_count() + action_count() + variable_count(), 0) << read_text(dir / "again.adv");
+    }
+}
+
 // The compiled content rewritten as an older version stored it: another
 // magic, and no caption and status line before version 23.
 Bytes as_old_version(Bytes content, uint32_t pool_length, const std::string& magic) {
