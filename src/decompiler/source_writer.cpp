@@ -7,6 +7,7 @@
 // without texts (settings, words, rules) can go anywhere and take their usual
 // places.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
