@@ -8,6 +8,7 @@
 
 #include "check_context.h"
 #include "compiler/compiler.h"
+#include "decompiler/decompiler.h"
 
 namespace {
 
@@ -38,6 +39,10 @@ void run_every_check(check_context& c) {
     check_texts(c);
     check_world(c);
     check_pictures(c, folder_of(c.game_file));
+    // A compiled game may hold texts no source line can hold.
+    if (!c.from_source)
+        for (const std::string& text : inexact_texts())
+            warn(c, NO_LINE, "--decompile cannot write " + text + " exactly (no source line can hold it)");
 }
 
 // Reads the game and runs every check. The reader's result, or
@@ -52,10 +57,11 @@ int read_and_check(check_context& c, const std::string& source_name, const std::
         result = read_watched_source(c, source, source_name);
         std::fclose(source);
     } else {
-        int status = read_compiled_game(compiled_name.c_str());
+        std::string refusal;
+        int status = read_compiled_game(compiled_name.c_str(), &refusal);
         if (status != 0) {
             if (status == -2)
-                std::fprintf(stderr, "quv: %s is not a valid game file\n", compiled_name.c_str());
+                std::fprintf(stderr, "quv: %s is not a valid game file: %s\n", compiled_name.c_str(), refusal.c_str());
             else if (compiled_only)
                 std::fprintf(stderr, "quv: cannot find %s\n", compiled_name.c_str());
             else

@@ -239,30 +239,51 @@ statement_record get_statement(byte_reader& r) {
 
 // ---------------------------------------------------------------- reading the file
 
+// The open file, the part of it being read, and why the file was refused
+// (the first reason found), in words that follow "is not a valid game file: ".
+struct game_reader {
+    gzFile file = nullptr;
+    const char* part = "magic";
+    std::string refusal;
+};
+
+bool refuse(game_reader& in, const std::string& why) {
+    if (in.refusal.empty()) in.refusal = why;
+    return false;
+}
+
+// Why a read came back short: the stream is damaged, or the file ends.
+bool refuse_short_read(game_reader& in) {
+    int error = Z_OK;
+    gzerror(in.file, &error);
+    if (error == Z_DATA_ERROR) return refuse(in, "its compressed data are damaged");
+    return refuse(in, std::string("it ends inside the ") + in.part);
+}
+
 // Reads exactly `size` bytes; false on a short file or damaged compression.
-bool read_exact(gzFile file, void* data, size_t size) {
+bool read_exact(game_reader& in, void* data, size_t size) {
     unsigned char* p = static_cast<unsigned char*>(data);
     while (size > 0) {
         unsigned chunk = unsigned(std::min(size, size_t(1) << 20));
-        int got = gzread(file, p, chunk);
-        if (got <= 0) return false;
+        int got = gzread(in.file, p, chunk);
+        if (got <= 0) return refuse_short_read(in);
         p += got;
         size -= size_t(got);
     }
     return true;
 }
 
-bool read_i16(gzFile file, int16_t* value) {
+bool read_i16(game_reader& in, int16_t* value) {
     unsigned char b[2];
-    if (!read_exact(file, b, 2)) return false;
+    if (!read_exact(in, b, 2)) return false;
     byte_reader r = make_reader(b, sizeof b);
     *value = get_i16(r);
     return true;
 }
 
-bool read_u32(gzFile file, uint32_t* value) {
+bool read_u32(game_reader& in, uint32_t* value) {
     unsigned char b[4];
-    if (!read_exact(file, b, 4)) return false;
+    if (!read_exact(in, b, 4)) return false;
     byte_reader r = make_reader(b, sizeof b);
     *value = get_le32(r);
     return true;
@@ -274,61 +295,72 @@ constexpr size_t RECORDS_PER_BLOCK = 256;
 
 // `count` records of `record_bytes` each, decoded into `table`.
 template <class T, class Get>
-bool read_records(gzFile file, size_t count, size_t record_bytes, Get get, std::vector<T>& table) {
+bool read_records(game_reader& in, size_t count, size_t record_bytes, Get get, std::vector<T>& table) {
     table.clear();
     table.reserve(count);
     bytes block(std::min(count, RECORDS_PER_BLOCK) * record_bytes);
     for (size_t done = 0; done < count;) {
         size_t n = std::min(count - done, RECORDS_PER_BLOCK);
-        if (!read_exact(file, block.data(), n * record_bytes)) return false;
+        if (!read_exact(in, block.data(), n * record_bytes)) return false;
         byte_reader r = make_reader(block.data(), n * record_bytes);
         for (size_t i = 0; i < n; ++i) table.push_back(get(r));
-        if (r.failed || bytes_left(r) != 0) return false;
+        if (r.failed || bytes_left(r) != 0) return refuse_short_read(in);
         done += n;
     }
     return true;
 }
 
-// A numbered table: its highest number (-1..limit), then records 0..highest.
+// A numbered table (`part`, whose records are `records`): its highest number
+// (-1..limit), then records 0..highest.
 template <class T, class Get>
-bool read_numbered(gzFile file, int limit, size_t record_bytes, Get get, std::vector<T>& table) {
+bool read_numbered(game_reader& in, const char* part, const char* records, int limit, size_t record_bytes,
+                   Get get, std::vector<T>& table) {
+    in.part = part;
     int16_t highest;
-    if (!read_i16(file, &highest) || highest < -1 || highest > limit) return false;
-    return read_records(file, size_t(highest + 1), record_bytes, get, table);
+    if (!read_i16(in, &highest)) return false;
+    if (highest < -1 || highest > limit)
+        return refuse(in, "the highest " + std::string(records) + " number " + std::to_string(highest) +
+                              " is outside -1.." + std::to_string(limit));
+    return read_records(in, size_t(highest + 1), record_bytes, get, table);
 }
 
-// A list table: its count (0..32767) and, when above 0, count + 1 records of
-// which the last is padding.
+// A list table (`part`): its count (0..32767) and, when above 0, count + 1
+// records of which the last is padding.
 template <class T, class Get>
-bool read_list(gzFile file, size_t record_bytes, Get get, std::vector<T>& table) {
+bool read_list(game_reader& in, const char* part, size_t record_bytes, Get get, std::vector<T>& table) {
+    in.part = part;
     int16_t count;
-    if (!read_i16(file, &count) || count < 0) return false;
+    if (!read_i16(in, &count)) return false;
+    if (count < 0) return refuse(in, "the count of the " + std::string(part) + " is negative");
     table.clear();
     if (count == 0) return true;
-    if (!read_records(file, size_t(count) + 1, record_bytes, get, table)) return false;
+    if (!read_records(in, size_t(count) + 1, record_bytes, get, table)) return false;
     table.pop_back();
     return true;
 }
 
-bool read_refs(gzFile file, text_ref* refs, int count) {
+bool read_refs(game_reader& in, const char* part, text_ref* refs, int count) {
+    in.part = part;
     for (int i = 0; i < count; ++i)
-        if (!read_u32(file, &refs[i])) return false;
+        if (!read_u32(in, &refs[i])) return false;
     return true;
 }
 
 // The file's version from its magic, or false for a magic we do not know.
 // The two digits are taken as byte values without checking that they are
 // digits, which is how older files were told apart.
-bool read_version(gzFile file, int* version) {
+bool read_version(game_reader& in, int* version) {
+    constexpr const char* UNKNOWN = "it does not begin with the magic of a game file";
     unsigned char magic[4];
-    if (!read_exact(file, magic, 4)) return false;
+    if (!read_exact(in, magic, 4)) return false;
     if (std::memcmp(magic, "QVB2", 4) == 0) {
         *version = 20;
         return true;
     }
-    if (std::memcmp(magic, "QVBv", 4) != 0) return false;
+    if (std::memcmp(magic, "QVBv", 4) != 0) return refuse(in, UNKNOWN);
     unsigned char digits[2];
-    if (!read_exact(file, digits, 2) || digits[0] == 0) return false;
+    if (!read_exact(in, digits, 2)) return false;
+    if (digits[0] == 0) return refuse(in, UNKNOWN);
     *version = (digits[0] - 48) * 10 + (digits[1] - 48);
     return true;
 }
@@ -371,17 +403,17 @@ void text_setting(char* field, size_t size) {
 }
 
 // The settings block; the caption and status line only exist from version 23.
-bool read_settings(gzFile file, int version, game_database& g) {
+bool read_settings(game_reader& in, int version, game_database& g) {
+    in.part = "settings";
     unsigned char letters[2];
-    bool ok = read_i16(file, &g.StartLocation) && read_i16(file, &g.MaxItems) &&
-              read_i16(file, &g.ShowExits) && read_i16(file, &g.BgColor) && read_i16(file, &g.FgColor) &&
-              read_exact(file, letters, 2) && read_exact(file, g.Prompt, sizeof g.Prompt) &&
-              read_exact(file, g.ImagePath, sizeof g.ImagePath);
+    bool ok = read_i16(in, &g.StartLocation) && read_i16(in, &g.MaxItems) && read_i16(in, &g.ShowExits) &&
+              read_i16(in, &g.BgColor) && read_i16(in, &g.FgColor) && read_exact(in, letters, 2) &&
+              read_exact(in, g.Prompt, sizeof g.Prompt) && read_exact(in, g.ImagePath, sizeof g.ImagePath);
     if (!ok) return false;
     g.yes_letter = char(letters[0]);
     g.no_letter = char(letters[1]);
     if (version >= FIRST_VERSION_WITH_TITLE &&
-        !(read_exact(file, g.Title, sizeof g.Title) && read_exact(file, g.StatusLine, sizeof g.StatusLine)))
+        !(read_exact(in, g.Title, sizeof g.Title) && read_exact(in, g.StatusLine, sizeof g.StatusLine)))
         return false;
     text_setting(g.Prompt, sizeof g.Prompt);
     text_setting(g.ImagePath, sizeof g.ImagePath);
@@ -393,62 +425,84 @@ bool read_settings(gzFile file, int version, game_database& g) {
 // The pool: its length L (1..POOL_SIZE) and bytes 0..L-1. Byte 0 must be the
 // zero that starts no text, and the last byte a terminator, so that every
 // offset below L names a text that ends inside the pool.
-bool read_pool(gzFile file, bytes& pool) {
+bool read_pool(game_reader& in, bytes& pool) {
+    in.part = "string pool";
     uint32_t length;
-    if (!read_u32(file, &length) || length < 1 || length > POOL_SIZE) return false;
+    if (!read_u32(in, &length)) return false;
+    if (length < 1 || length > POOL_SIZE)
+        return refuse(in, "the string pool's length " + std::to_string(length) + " is outside 1.." +
+                              std::to_string(POOL_SIZE));
     pool.resize(length);
-    if (!read_exact(file, pool.data(), length)) return false;
-    return pool[0] == 0 && pool[length - 1] == 0;
+    if (!read_exact(in, pool.data(), length)) return false;
+    if (pool[0] != 0) return refuse(in, "the string pool does not begin with a zero byte");
+    if (pool[length - 1] != 0) return refuse(in, "the string pool's last text has no terminator");
+    return true;
 }
 
 bool ref_ok(text_ref r, size_t pool_length) { return r == 0 || r < pool_length; }
 
-// Every text reference of the file points into the pool that came with it.
-bool refs_inside_pool(const game_database& g, size_t length) {
-    for (const location_record& l : g.locations)
-        if (!ref_ok(l.name, length) || !ref_ok(l.picture, length) || !ref_ok(l.description, length))
+// Every text reference of the file points into the pool that came with it;
+// else the first field that does not is named.
+bool refs_inside_pool(game_reader& in, const game_database& g, size_t length) {
+    auto check = [&](text_ref r, const char* field, const char* record, size_t number) {
+        if (ref_ok(r, length)) return true;
+        return refuse(in, std::string("the ") + field + " of " + record + " " + std::to_string(number) +
+                              " points outside the string pool");
+    };
+    for (size_t n = 0; n < g.locations.size(); ++n) {
+        const location_record& l = g.locations[n];
+        if (!check(l.name, "name", "location", n) || !check(l.picture, "picture", "location", n) ||
+            !check(l.description, "description", "location", n))
             return false;
-    for (const object_record& o : g.objects)
-        if (!ref_ok(o.name, length) || !ref_ok(o.examine_text, length)) return false;
-    for (const show_record& s : g.shows)
-        if (!ref_ok(s.text, length) || !ref_ok(s.picture, length)) return false;
-    for (text_ref m : g.messages)
-        if (!ref_ok(m, length)) return false;
-    for (text_ref d : g.directions)
-        if (!ref_ok(d, length)) return false;
-    for (text_ref s : g.system_messages)
-        if (!ref_ok(s, length)) return false;
+    }
+    for (size_t n = 0; n < g.objects.size(); ++n)
+        if (!check(g.objects[n].name, "name", "object", n) ||
+            !check(g.objects[n].examine_text, "examine text", "object", n))
+            return false;
+    for (size_t n = 0; n < g.shows.size(); ++n)
+        if (!check(g.shows[n].text, "text", "show", n) || !check(g.shows[n].picture, "picture", "show", n))
+            return false;
+    for (size_t n = 0; n < g.messages.size(); ++n)
+        if (!check(g.messages[n], "text", "message", n)) return false;
+    for (size_t k = 0; k < DIRECTION_COUNT; ++k)
+        if (!check(g.directions[k], "name", "direction", k + 1)) return false;
+    for (size_t n = 0; n < SYSMSG_SLOTS; ++n)
+        if (!check(g.system_messages[n], "text", "system message", n)) return false;
     return true;
 }
 
 // Reads everything after the magic into `g` and `pool`; false when any part
 // is missing, out of its limits or points outside the pool.
-bool read_content(gzFile file, int version, game_database& g, bytes& pool) {
-    bool ok = read_numbered(file, HIGHEST_LOCATION_LIMIT, LOCATION_BYTES, get_location, g.locations) &&
-              read_refs(file, g.directions, DIRECTION_COUNT) &&
-              read_numbered(file, HIGHEST_SHOW_LIMIT, SHOW_BYTES, get_show, g.shows) &&
-              read_numbered(file, HIGHEST_MESSAGE_LIMIT, MESSAGE_BYTES, get_message, g.messages) &&
-              read_refs(file, g.system_messages, SYSMSG_SLOTS) &&
-              read_numbered(file, HIGHEST_OBJECT_LIMIT, OBJECT_BYTES, get_object, g.objects) &&
-              read_list(file, VOCABULARY_BYTES, get_vocabulary, g.verbs) &&
-              read_list(file, VOCABULARY_BYTES, get_vocabulary, g.nouns) &&
-              read_list(file, STATEMENT_BYTES, get_statement, g.events) &&
-              read_list(file, STATEMENT_BYTES, get_statement, g.actions) &&
-              read_list(file, VARIABLE_BYTES, get_variable, g.variables);
+bool read_content(game_reader& in, int version, game_database& g, bytes& pool) {
+    bool ok =
+        read_numbered(in, "locations table", "location", HIGHEST_LOCATION_LIMIT, LOCATION_BYTES, get_location,
+                      g.locations) &&
+        read_refs(in, "directions", g.directions, DIRECTION_COUNT) &&
+        read_numbered(in, "shows table", "show", HIGHEST_SHOW_LIMIT, SHOW_BYTES, get_show, g.shows) &&
+        read_numbered(in, "messages table", "message", HIGHEST_MESSAGE_LIMIT, MESSAGE_BYTES, get_message,
+                      g.messages) &&
+        read_refs(in, "system messages", g.system_messages, SYSMSG_SLOTS) &&
+        read_numbered(in, "objects table", "object", HIGHEST_OBJECT_LIMIT, OBJECT_BYTES, get_object, g.objects) &&
+        read_list(in, "verbs", VOCABULARY_BYTES, get_vocabulary, g.verbs) &&
+        read_list(in, "nouns", VOCABULARY_BYTES, get_vocabulary, g.nouns) &&
+        read_list(in, "events", STATEMENT_BYTES, get_statement, g.events) &&
+        read_list(in, "actions", STATEMENT_BYTES, get_statement, g.actions) &&
+        read_list(in, "variables", VARIABLE_BYTES, get_variable, g.variables);
     if (!ok) return false;
     convert_rules(g, version);
-    return read_settings(file, version, g) && read_pool(file, pool) && refs_inside_pool(g, pool.size());
+    return read_settings(in, version, g) && read_pool(in, pool) && refs_inside_pool(in, g, pool.size());
 }
 
 // Reading on past the content makes zlib check the stream's CRC, so a file
 // damaged in transit is refused. Bytes after the content are ignored, and
 // only the first megabyte of them is looked at, so a stream that inflates
 // without end cannot hold the reader.
-bool stream_intact(gzFile file) {
+bool stream_intact(game_reader& in) {
     unsigned char rest[4096];
     for (int block = 0; block < 256; ++block) {
-        int got = gzread(file, rest, sizeof rest);
-        if (got <= 0) return got == 0;
+        int got = gzread(in.file, rest, sizeof rest);
+        if (got < 0) return refuse(in, "its compressed data are damaged");
+        if (got == 0) return true;
     }
     return true;
 }
@@ -473,8 +527,9 @@ int write_compiled_game(const char* file_name) {
 }
 
 // Loads a game only once the whole file has been read and checked: a refused
-// file (-2) leaves the database exactly as it was. Needs the pool allocated.
-int read_compiled_game(const char* file_name) {
+// file (-2) leaves the database exactly as it was, and *refusal (when given)
+// says why. Needs the pool allocated.
+int read_compiled_game(const char* file_name, std::string* refusal) {
     if (!db.pool) return -1;
     int fd = open_regular_file(file_name);
     if (fd < 0) return -1;
@@ -483,13 +538,17 @@ int read_compiled_game(const char* file_name) {
         close(fd);
         return -1;
     }
+    game_reader in;
+    in.file = file;
     game_database staged;
     bytes pool;
     int version = 0;
-    bool ok = read_version(file, &version) && read_content(file, version, staged, pool) &&
-              stream_intact(file);
+    bool ok = read_version(in, &version) && read_content(in, version, staged, pool) && stream_intact(in);
     gzclose(file);
-    if (!ok) return -2;
+    if (!ok) {
+        if (refusal) *refusal = in.refusal;
+        return -2;
+    }
     install(staged, pool);
     return 0;
 }

@@ -12,6 +12,7 @@
 #include <cstdio>
 
 using std::size_t;
+#include <string>
 #include <vector>
 
 #include "rule_language.h"
@@ -246,6 +247,11 @@ int16_t recount_carried();
 // that is there) and renamed over it. 0 written; -1 with errno saying why, the
 // target as it was and no temporary file left behind.
 int write_whole_file(const char* target, const void* data, size_t size);
+// The same for a file that must not replace one: the temporary file is
+// linked to `target`, which fails when a file of that name is there, even
+// one made meanwhile. 0 written; 1 `target` exists (and is kept); -1 with
+// errno saying why.
+int write_new_whole_file(const char* target, const void* data, size_t size);
 
 // ---------------------------------------------------------------- reading files
 
@@ -261,5 +267,7 @@ FILE* open_regular_stream(const char* name);
 // be created or a write failed (no partial file is left behind).
 int write_compiled_game(const char* file_name);
 // Fills a freshly reset database. 0 loaded; -1 not opened; -2 refused (unknown
-// magic or damaged content; nothing is loaded then).
-int read_compiled_game(const char* file_name);
+// magic or damaged content; nothing is loaded then), with *refusal, when
+// given, saying why in words that follow "is not a valid game file: "
+// ("it ends inside the string pool").
+int read_compiled_game(const char* file_name, std::string* refusal = nullptr);

@@ -43,15 +43,11 @@ bool write_all(int fd, const unsigned char* data, size_t size) {
     return true;
 }
 
-}  // namespace
-
-// Expects the whole content. 0 when target now holds exactly these bytes;
-// -1 with errno saying why otherwise, target as it was and no temporary
-// file left behind.
-int write_whole_file(const char* target, const void* data, size_t size) {
-    std::string temporary;
-    int fd = create_temporary(target, &temporary);
-    if (fd < 0) return -1;
+// The whole content in a fresh temporary file beside `target`, synced and
+// closed. False (errno saying why, nothing left behind) when it could not be.
+bool write_temporary(const char* target, const void* data, size_t size, std::string* temporary) {
+    int fd = create_temporary(target, temporary);
+    if (fd < 0) return false;
     // The file replaced keeps its permissions (a save made private stays
     // private); a new one gets the usual ones, 0666 less the umask. A link
     // at the target is replaced, not followed, so its mode says nothing.
@@ -63,9 +59,48 @@ int write_whole_file(const char* target, const void* data, size_t size) {
         written = false;
         saved_errno = errno;
     }
-    if (written && std::rename(temporary.c_str(), target) == 0) return 0;
-    if (written) saved_errno = errno;
+    if (!written) {
+        unlink(temporary->c_str());
+        errno = saved_errno;
+    }
+    return written;
+}
+
+}  // namespace
+
+// Expects the whole content. 0 when target now holds exactly these bytes;
+// -1 with errno saying why otherwise, target as it was and no temporary
+// file left behind.
+int write_whole_file(const char* target, const void* data, size_t size) {
+    std::string temporary;
+    if (!write_temporary(target, data, size, &temporary)) return -1;
+    if (std::rename(temporary.c_str(), target) == 0) return 0;
+    int saved_errno = errno;
     unlink(temporary.c_str());
     errno = saved_errno;
     return -1;
+}
+
+// Where the folder has no hard links, an existing file is looked for and
+// the temporary renamed: a file made in between those two steps is replaced.
+int write_new_whole_file(const char* target, const void* data, size_t size) {
+    std::string temporary;
+    if (!write_temporary(target, data, size, &temporary)) return -1;
+    int status = 0;
+    if (link(temporary.c_str(), target) != 0) {
+        if (errno == EEXIST)
+            status = 1;
+        else if (errno != EPERM && errno != EOPNOTSUPP)
+            status = -1;
+        else if (access(target, F_OK) == 0)
+            status = 1;
+        else if (std::rename(temporary.c_str(), target) == 0)
+            return 0;
+        else
+            status = -1;
+    }
+    int saved_errno = errno;
+    unlink(temporary.c_str());
+    errno = saved_errno;
+    return status;
 }

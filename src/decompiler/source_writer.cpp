@@ -7,6 +7,7 @@
 // without texts (settings, words, rules) can go anywhere and take their usual
 // places.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -19,15 +20,6 @@ enum text_section { SYSMSG, DIRECTIONS, SHOWS, LOCATIONS, OBJECTS, MESSAGES, NO_
 
 constexpr const char* SECTION_HEADERS[] = {"[Sysmsg]",  "[Directions]", "[Intro]",
                                            "[Locations]", "[Objects]",  "[Messages]"};
-
-// One text of the game: the definition line that stores it (with the texts
-// of the line after the first), or the text lines of a record.
-struct text_item {
-    text_ref offset;
-    text_section section;
-    int number;
-    bool definition;  // false: the record's text lines
-};
 
 struct writer {
     FILE* out;
@@ -45,8 +37,6 @@ void open_section(writer& w, text_section section) {
     std::fprintf(w.out, "\n%s\n", SECTION_HEADERS[section]);
     w.section = section;
 }
-
-std::string text_of(text_ref r) { return r ? pool_text(r) : ""; }
 
 std::string field_text(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
 
@@ -82,35 +72,143 @@ void write_settings(writer& w) {
         put_setting(w, "FgColor=", std::to_string(db.FgColor));
 }
 
-// Every text that belongs to a record, in pool order.
-std::vector<text_item> texts_in_pool_order() {
-    std::vector<text_item> items;
-    auto add = [&](text_ref offset, text_section section, int number, bool definition) {
-        if (offset) items.push_back({offset, section, number, definition});
+// ---------------------------------------------------------------- texts and their records
+//
+// The pool is written back text by text, in its order. Each text comes from
+// the line that stores it: a definition line (a system message, a direction
+// or a message, a show's picture, a location's name and picture, an object's
+// name) or the first text line of a record's text. What a line cannot hold
+// (a text too long, a field with a comma) goes on [Messages] text lines,
+// which join the text stored last. A record's text needs its record defined
+// before it: where the pool holds a text no record refers to any more just
+// before it, that was the earlier definition, and it is written again as one;
+// otherwise the record's final definition is written before its text too.
+
+// What a text of the pool is to its record.
+enum text_field {
+    SYSMSG_TEXT, DIRECTION_NAME, MESSAGE_TEXT, SHOW_PICTURE, SHOW_TEXT, LOCATION_NAME, LOCATION_PICTURE,
+    LOCATION_DESCRIPTION, OBJECT_NAME, OBJECT_EXAMINE,
+    NO_FIELD,  // no record refers to it: replaced by a later definition
+    COPY,      // a copy of a record's text, which is written (and said) where it lies
+};
+
+// What a text no record refers to any more is written back as: the earlier
+// definition of a record (`kind` its defining field, `record` its number),
+// that definition with the replaced text after it as the record's text or
+// picture, or nothing.
+enum replaced_role { DROPPED, DEFINITION, DEFINITION_AND_NEXT, WITH_THE_ONE_BEFORE };
+
+struct pool_item {
+    text_ref offset;
+    text_field field;
+    int number;
+    bool written = false;
+    replaced_role role = DROPPED;  // for field NO_FIELD
+    text_field kind = NO_FIELD;
+    int record = 0;
+};
+
+// Which record a text section's text lines go to, and whether they join.
+struct record_state {
+    int current;
+    bool started = false;
+    bool ready_for(int n) const { return current == n && !started; }
+};
+
+struct text_writer {
+    explicit text_writer(writer& out) : w(out) {}
+    writer& w;
+    std::vector<pool_item> items;
+    std::vector<size_t> index[NO_FIELD];  // where each record's text lies among the items
+    record_state show{0}, location{-1}, object{0};
+    std::vector<std::string> inexact;  // the texts not written exactly, named
+
+    // Whether the text `field` of record n lies further on, not written yet.
+    bool pending(text_field field, int n) const {
+        const std::vector<size_t>& at = index[field];
+        return n >= 0 && size_t(n) < at.size() && at[size_t(n)] != SIZE_MAX && !items[at[size_t(n)]].written;
+    }
+};
+
+std::string field_name(text_field field, int n) {
+    std::string number = std::to_string(n);
+    switch (field) {
+    case SYSMSG_TEXT: return "system message " + number;
+    case DIRECTION_NAME: return "the name of direction " + number;
+    case MESSAGE_TEXT: return "message " + number;
+    case SHOW_PICTURE: return "the picture of show " + number;
+    case SHOW_TEXT: return "the text of show " + number;
+    case LOCATION_NAME: return "the name of location " + number;
+    case LOCATION_PICTURE: return "the picture of location " + number;
+    case LOCATION_DESCRIPTION: return "the description of location " + number;
+    case OBJECT_NAME: return "the name of object " + number;
+    case OBJECT_EXAMINE: return "the examine text of object " + number;
+    case NO_FIELD: case COPY: break;
+    }
+    return "a replaced text";
+}
+
+// A text that no record of its kind can be given back: said, and counted.
+void note_unwritable(text_writer& t, text_field field, int n) {
+    std::string name = field_name(field, n);
+    t.inexact.push_back(name);
+    std::fprintf(t.w.out, "| %s is not written: no source line gives it to its record\n", name.c_str());
+}
+
+// Every text of the pool, in pool order: the texts records refer to, and
+// those no record refers to any more. Texts of records no definition line
+// can make are said instead.
+std::vector<pool_item> pool_items(text_writer& t) {
+    std::vector<pool_item> items;
+    std::vector<bool> referred(db.pool_cursor, false);
+    auto add = [&](text_ref offset, text_field field, int number) {
+        if (!offset) return;
+        items.push_back({offset, field, number});
+        if (offset < referred.size()) referred[offset] = true;
     };
-    for (int n = 1; n < SYSMSG_SLOTS; ++n) add(db.system_messages[n], SYSMSG, n, true);
-    for (int k = 1; k <= DIRECTION_COUNT; ++k) add(db.directions[k - 1], DIRECTIONS, k, true);
-    for (int n = 1; n <= highest_show(); ++n) {
+    auto unwritable = [&](text_ref offset, text_field field, int number) {
+        if (offset) note_unwritable(t, field, number);
+    };
+    unwritable(db.system_messages[0], SYSMSG_TEXT, 0);
+    for (int n = 1; n < SYSMSG_SLOTS; ++n) add(db.system_messages[n], SYSMSG_TEXT, n);
+    for (int k = 1; k <= DIRECTION_COUNT; ++k) add(db.directions[k - 1], DIRECTION_NAME, k);
+    for (int n = 0; n <= highest_show(); ++n) {
         const show_record& s = db.shows[size_t(n)];
-        if (!s.picture) continue;  // no definition line can make it
-        add(s.picture, SHOWS, n, true);
-        add(s.text, SHOWS, n, false);
+        if (n == 0 || !s.picture) {  // no definition line makes it
+            unwritable(s.picture, SHOW_PICTURE, n);
+            unwritable(s.text, SHOW_TEXT, n);
+            continue;
+        }
+        add(s.picture, SHOW_PICTURE, n);
+        add(s.text, SHOW_TEXT, n);
     }
     for (int n = 0; n <= highest_location(); ++n) {
         const location_record& l = db.locations[size_t(n)];
-        if (!l.name) continue;
-        add(l.name, LOCATIONS, n, true);
-        add(l.description, LOCATIONS, n, false);
+        if (!l.name) {
+            unwritable(l.picture, LOCATION_PICTURE, n);
+            unwritable(l.description, LOCATION_DESCRIPTION, n);
+            continue;
+        }
+        add(l.name, LOCATION_NAME, n);
+        add(l.picture, LOCATION_PICTURE, n);
+        add(l.description, LOCATION_DESCRIPTION, n);
     }
-    for (int n = 1; n <= highest_object(); ++n) {
+    for (int n = 0; n <= highest_object(); ++n) {
         const object_record& o = db.objects[size_t(n)];
-        if (!o.name) continue;
-        add(o.name, OBJECTS, n, true);
-        add(o.examine_text, OBJECTS, n, false);
+        if (n == 0 || !o.name) {
+            unwritable(o.name, OBJECT_NAME, n);
+            unwritable(o.examine_text, OBJECT_EXAMINE, n);
+            continue;
+        }
+        add(o.name, OBJECT_NAME, n);
+        add(o.examine_text, OBJECT_EXAMINE, n);
     }
-    for (int n = 1; n <= highest_message(); ++n) add(db.messages[size_t(n)], MESSAGES, n, true);
+    if (highest_message() >= 0) unwritable(db.messages[0], MESSAGE_TEXT, 0);
+    for (int n = 1; n <= highest_message(); ++n) add(db.messages[size_t(n)], MESSAGE_TEXT, n);
+    for (text_ref at = 1; at < db.pool_cursor; at += text_ref(std::strlen(pool_text(at))) + 1)
+        if (!referred[at]) items.push_back({at, NO_FIELD, 0});
     std::stable_sort(items.begin(), items.end(),
-                     [](const text_item& a, const text_item& b) { return a.offset < b.offset; });
+                     [](const pool_item& a, const pool_item& b) { return a.offset < b.offset; });
     return items;
 }
 
@@ -121,74 +219,378 @@ std::string no_noun_word() {
     return word;
 }
 
-std::string location_definition(int n) {
+// What follows a location's picture on its definition line: flags and exits.
+std::string location_fields(int n) {
     const location_record& l = db.locations[size_t(n)];
-    std::string line = "#" + std::to_string(n) + "," + text_of(l.name) + "," + text_of(l.picture) +
-                       "," + std::to_string(l.flags);
+    std::string fields = "," + std::to_string(l.flags);
     int given = DIRECTION_COUNT;
     while (given > 0 && l.exits[given - 1] == 0) --given;
-    for (int k = 0; k < given; ++k) line += "," + std::to_string(l.exits[k]);
-    return line;
+    for (int k = 0; k < given; ++k) fields += "," + std::to_string(l.exits[k]);
+    return fields;
 }
 
-std::string object_definition(int n) {
+// What follows an object's name on its definition line.
+std::string object_fields(int n) {
     const object_record& o = db.objects[size_t(n)];
-    std::string line = "#" + std::to_string(n) + "," + text_of(o.name) + "," +
-                       std::to_string(o.initial_location) + "," + std::to_string(o.flags);
-    if (o.noun != n) line += "," + (o.noun ? std::to_string(o.noun) : no_noun_word());
-    return line;
+    std::string fields = "," + std::to_string(o.initial_location) + "," + std::to_string(o.flags);
+    if (o.noun != n) fields += "," + (o.noun ? std::to_string(o.noun) : no_noun_word());
+    return fields;
 }
 
-// A definition line with all of its text ("#n,text"), wrapped for messages,
-// whose later lines are joined to it.
-void write_numbered_text(writer& w, int n, text_ref text, bool wrap) {
+constexpr size_t LINE_ROOM = SOURCE_LINE_PIECE;
+
+// A text (0: an empty one) as the field of a definition line with `used`
+// bytes around it.
+written_text field_pieces(text_ref text, size_t used) {
+    text_layout layout;
+    layout.first_room = LINE_ROOM - std::min(used, LINE_ROOM - 1);
+    layout.in_field = true;
+    return text_pieces(text ? pool_text(text) : "", layout);
+}
+
+// A text that fills the rest of a definition line after `head`: wrapped for
+// messages, on one line (as long as the reader takes) for the others.
+written_text rest_of_line_pieces(text_ref text, const std::string& head, bool wrap) {
+    text_layout layout;
+    layout.first_room = LINE_ROOM - head.size();
+    layout.first_aim = !wrap ? layout.first_room : 76 > head.size() + 20 ? 76 - head.size() : 20;
+    layout.wrap = wrap;
+    return text_pieces(pool_text(text), layout);
+}
+
+// The lines after the first, where every text line joins the text stored last.
+void put_joined_lines(text_writer& t, const written_text& text) {
+    if (text.lines.size() < 2) return;
+    open_section(t.w, MESSAGES);
+    for (size_t i = 1; i < text.lines.size(); ++i) put_line(t.w, text.lines[i]);
+}
+
+// A text no record refers to is only written when it comes back exactly;
+// every other text is written in any case.
+bool may_write(bool exact, text_field field) { return exact || field != NO_FIELD; }
+
+// Writing a record's text not exactly is said above its lines and counted.
+void say_if_inexact(text_writer& t, bool exact, text_field field, int n) {
+    if (exact || field == NO_FIELD || field == COPY) return;
+    std::string name = field_name(field, n);
+    t.inexact.push_back(name);
+    std::fprintf(t.w.out, "| %s holds bytes no source line can hold: each is written as ?\n", name.c_str());
+}
+
+// "#n,text": a system message, a direction's name or a message, whose text
+// is all of the rest of the line. `field` names it (NO_FIELD: replaced).
+bool define_numbered(text_writer& t, text_section section, int n, text_ref text, text_field field) {
     std::string head = "#" + std::to_string(n) + ",";
-    if (!wrap) {
-        put_line(w, head + text_of(text));
+    written_text pieces = rest_of_line_pieces(text, head, section == MESSAGES);
+    if (!may_write(pieces.exact, field)) return false;
+    open_section(t.w, section);
+    say_if_inexact(t, pieces.exact, field, n);
+    put_line(t.w, head + pieces.lines[0]);
+    put_joined_lines(t, pieces);
+    return true;
+}
+
+// "#n,picture".
+bool define_show(text_writer& t, int n, text_ref picture, text_field field) {
+    std::string head = "#" + std::to_string(n) + ",";
+    written_text pieces = field_pieces(picture, head.size());
+    if (!may_write(pieces.exact, field)) return false;
+    open_section(t.w, SHOWS);
+    say_if_inexact(t, pieces.exact, field, n);
+    put_line(t.w, head + pieces.lines[0]);
+    t.show = {n};
+    put_joined_lines(t, pieces);
+    return true;
+}
+
+// "#n,name,picture,flags,exits": the picture (0: an empty field, which
+// leaves the picture as it was) goes on the line only after a name that
+// needs no line after it; an empty picture, which the field cannot give, is
+// written as "?". Texts named NO_FIELD are written only when exact.
+bool define_location(text_writer& t, int n, text_ref name, text_field name_field, text_ref picture,
+                     text_field picture_field) {
+    std::string head = "#" + std::to_string(n) + ",";
+    std::string fields = location_fields(n);
+    written_text name_pieces = field_pieces(name, head.size() + 2 + fields.size() + (picture ? 1 : 0));
+    if (picture && name_pieces.lines.size() > 1) return false;
+    written_text picture_pieces;
+    if (picture) {
+        picture_pieces = field_pieces(picture, head.size() + name_pieces.lines[0].size() + 1 + fields.size());
+        if (picture_pieces.lines[0].empty()) picture_pieces = {{"?"}, false};
+    }
+    if (!may_write(name_pieces.exact, name_field) || (picture && !may_write(picture_pieces.exact, picture_field)))
+        return false;
+    open_section(t.w, LOCATIONS);
+    say_if_inexact(t, name_pieces.exact, name_field, n);
+    if (picture) say_if_inexact(t, picture_pieces.exact, picture_field, n);
+    put_line(t.w, head + name_pieces.lines[0] + "," + (picture ? picture_pieces.lines[0] : "") + fields);
+    t.location = {n};
+    put_joined_lines(t, picture ? picture_pieces : name_pieces);
+    return true;
+}
+
+// "#n,name,location,flags[,noun]".
+bool define_object(text_writer& t, int n, text_ref name, text_field field) {
+    std::string head = "#" + std::to_string(n) + ",";
+    std::string fields = object_fields(n);
+    written_text pieces = field_pieces(name, head.size() + fields.size());
+    if (!may_write(pieces.exact, field)) return false;
+    open_section(t.w, OBJECTS);
+    say_if_inexact(t, pieces.exact, field, n);
+    put_line(t.w, head + pieces.lines[0] + fields);
+    t.object = {n};
+    put_joined_lines(t, pieces);
+    return true;
+}
+
+// A record's text: its first line starts it, the lines after it join on.
+bool write_record_text(text_writer& t, text_section section, record_state& state, text_ref text,
+                       text_field field, int n) {
+    text_layout layout;
+    layout.first_aim = 76;
+    layout.wrap = true;
+    layout.starts_line = true;
+    written_text pieces = text_pieces(pool_text(text), layout);
+    if (!may_write(pieces.exact, field)) return false;
+    open_section(t.w, section);
+    say_if_inexact(t, pieces.exact, field, n);
+    for (const std::string& line : pieces.lines) put_line(t.w, line);
+    state.started = true;
+    return true;
+}
+
+// A location's name, with its picture when that follows it in the pool.
+// A picture still to be written that cannot go on the name's line goes on a
+// definition of its own first: the name's definition must be the last.
+void write_location_name(text_writer& t, size_t i) {
+    int n = t.items[i].number;
+    text_ref name = t.items[i].offset;
+    bool picture_due = t.pending(LOCATION_PICTURE, n);
+    size_t p = picture_due ? t.index[LOCATION_PICTURE][size_t(n)] : SIZE_MAX;
+    if (picture_due && p == i + 1 &&
+        define_location(t, n, name, LOCATION_NAME, t.items[p].offset, LOCATION_PICTURE)) {
+        t.items[p].written = true;
         return;
     }
-    std::vector<std::string> lines = text_lines(pool_text(text), int(head.size()));
-    put_line(w, head + lines[0]);
-    for (size_t i = 1; i < lines.size(); ++i) put_line(w, lines[i]);
+    if (picture_due) {
+        define_location(t, n, name, COPY, t.items[p].offset, LOCATION_PICTURE) ||
+            define_location(t, n, 0, COPY, t.items[p].offset, LOCATION_PICTURE);
+        t.items[p].written = true;
+    }
+    define_location(t, n, name, LOCATION_NAME, 0, NO_FIELD);
 }
 
-void write_text_lines(writer& w, text_ref text) {
-    for (const std::string& line : text_lines(pool_text(text), 0)) put_line(w, line);
+// The section a text belongs to: the kind of record it is part of.
+text_section section_of(text_field field) {
+    switch (field) {
+    case SYSMSG_TEXT: return SYSMSG;
+    case DIRECTION_NAME: return DIRECTIONS;
+    case MESSAGE_TEXT: return MESSAGES;
+    case SHOW_PICTURE: case SHOW_TEXT: return SHOWS;
+    case LOCATION_NAME: case LOCATION_PICTURE: case LOCATION_DESCRIPTION: return LOCATIONS;
+    case OBJECT_NAME: case OBJECT_EXAMINE: return OBJECTS;
+    case NO_FIELD: case COPY: break;
+    }
+    return NO_SECTION;
 }
 
-void write_item(writer& w, const text_item& item) {
-    open_section(w, item.section);
-    int n = item.number;
-    switch (item.section) {
-    case SYSMSG:
-        write_numbered_text(w, n, db.system_messages[n], false);
-        break;
-    case DIRECTIONS:
-        write_numbered_text(w, n, db.directions[n - 1], false);
-        break;
-    case MESSAGES:
-        write_numbered_text(w, n, db.messages[size_t(n)], true);
-        break;
-    case SHOWS:
-        if (item.definition)
-            put_line(w, "#" + std::to_string(n) + "," + text_of(db.shows[size_t(n)].picture));
-        else
-            write_text_lines(w, db.shows[size_t(n)].text);
-        break;
-    case LOCATIONS:
-        if (item.definition)
-            put_line(w, location_definition(n));
-        else
-            write_text_lines(w, db.locations[size_t(n)].description);
-        break;
-    case OBJECTS:
-        if (item.definition)
-            put_line(w, object_definition(n));
-        else
-            write_text_lines(w, db.objects[size_t(n)].examine_text);
-        break;
-    case NO_SECTION:
-        break;
+bool is_definition_field(text_field field) {
+    return field == SYSMSG_TEXT || field == DIRECTION_NAME || field == MESSAGE_TEXT || field == SHOW_PICTURE ||
+           field == LOCATION_NAME || field == OBJECT_NAME;
+}
+
+// The text of record n of a section of records, as a field.
+text_field text_field_of(text_section section) {
+    return section == SHOWS ? SHOW_TEXT : section == LOCATIONS ? LOCATION_DESCRIPTION : OBJECT_EXAMINE;
+}
+
+// Whether text `field` of record n lies after item i.
+bool lies_after(const text_writer& t, text_field field, int n, size_t i) {
+    const std::vector<size_t>& at = t.index[field];
+    return n >= 0 && size_t(n) < at.size() && at[size_t(n)] != SIZE_MAX && at[size_t(n)] > i;
+}
+
+// Guesses which definition stored each replaced text, the way the source
+// must have. What counts is that each is written again where it lies, by a
+// definition that a later one replaces, and that every record's text finds
+// its record defined: first, a record's text with no definition of its
+// section since its own was preceded by a replaced definition of that
+// record; then a text replaced just before a record's own definition was
+// that record's earlier definition (two of them, before a location, object
+// or show whose text comes later: the definition and its text).
+void place_replaced_texts(text_writer& t) {
+    std::vector<pool_item>& items = t.items;
+    // A location's name and picture lie side by side.
+    for (size_t i = 0; i + 1 < items.size(); ++i) {
+        const pool_item& next = items[i + 1];
+        if (items[i].field == NO_FIELD && next.field == LOCATION_PICTURE &&
+            lies_after(t, LOCATION_NAME, next.number, i + 1)) {
+            items[i].role = DEFINITION_AND_NEXT;
+            items[i].kind = LOCATION_NAME;
+            items[i].record = next.number;
+        }
+    }
+    for (size_t j = 0; j < items.size(); ++j) {
+        text_section section = section_of(items[j].field);
+        if (section != SHOWS && section != LOCATIONS && section != OBJECTS) continue;
+        if (items[j].field != text_field_of(section)) continue;
+        // Back to the last text of the section: the record's own definition
+        // leaves nothing to do; after anything else the nearest replaced
+        // text not placed yet was the definition.
+        pool_item* replaced = nullptr;
+        bool defined = false;
+        for (size_t k = j; k-- > 0;) {
+            pool_item& before = items[k];
+            text_field kind = before.field != NO_FIELD ? before.field : before.kind;
+            if (section_of(kind) == section) {
+                defined = before.field != NO_FIELD && is_definition_field(before.field) &&
+                          before.number == items[j].number;
+                break;
+            }
+            if (!replaced && before.field == NO_FIELD && before.role == DROPPED) replaced = &before;
+        }
+        if (defined || !replaced) continue;
+        replaced->role = DEFINITION;
+        replaced->kind = section == SHOWS ? SHOW_PICTURE : section == LOCATIONS ? LOCATION_NAME : OBJECT_NAME;
+        replaced->record = items[j].number;
+    }
+    for (size_t i = 0; i + 1 < items.size(); ++i) {
+        pool_item& item = items[i];
+        const pool_item& next = items[i + 1];
+        if (item.field != NO_FIELD || item.role != DROPPED) continue;
+        if (next.field == NO_FIELD && next.role == DROPPED && i + 2 < items.size()) {
+            const pool_item& after = items[i + 2];
+            text_section section = section_of(after.field);
+            bool record = is_definition_field(after.field) &&
+                          (section == SHOWS || section == LOCATIONS || section == OBJECTS);
+            if (record && (lies_after(t, text_field_of(section), after.number, i + 2) ||
+                           (section == LOCATIONS && lies_after(t, LOCATION_PICTURE, after.number, i + 2)))) {
+                item.role = DEFINITION_AND_NEXT;
+                item.kind = after.field;
+                item.record = after.number;
+                items[i + 1].role = WITH_THE_ONE_BEFORE;
+                items[i + 1].kind = after.field;
+                ++i;
+            }
+            continue;
+        }
+        if (is_definition_field(next.field)) {
+            item.role = DEFINITION;
+            item.kind = next.field;
+            item.record = next.number;
+        } else if (next.field == LOCATION_PICTURE && lies_after(t, LOCATION_NAME, next.number, i + 1)) {
+            item.role = DEFINITION_AND_NEXT;
+            item.kind = LOCATION_NAME;
+            item.record = next.number;
+        }
+    }
+    // What is left was replaced a little later, by the next definition not
+    // preceded by anything else of its section.
+    constexpr size_t LOOK_AHEAD = 64;
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (items[i].field != NO_FIELD || items[i].role != DROPPED) continue;
+        bool seen[NO_SECTION + 1] = {};
+        for (size_t j = i + 1; j < items.size() && j <= i + LOOK_AHEAD; ++j) {
+            text_field kind = items[j].field != NO_FIELD ? items[j].field : items[j].kind;
+            text_section section = section_of(kind);
+            if (items[j].field != NO_FIELD && is_definition_field(kind) && !seen[section]) {
+                items[i].role = DEFINITION;
+                items[i].kind = kind;
+                items[i].record = items[j].number;
+                break;
+            }
+            seen[section] = true;
+        }
+    }
+}
+
+// A replaced text written as the definition place_replaced_texts chose for
+// it, when the record's own definition still comes later to replace it.
+void write_replaced(text_writer& t, size_t i) {
+    pool_item& item = t.items[i];
+    int n = item.record;
+    text_ref text = item.offset;
+    if (item.role == DROPPED || item.role == WITH_THE_ONE_BEFORE) return;
+    if (item.role == DEFINITION) {
+        switch (item.kind) {
+        case SYSMSG_TEXT: define_numbered(t, SYSMSG, n, text, NO_FIELD); break;
+        case DIRECTION_NAME: define_numbered(t, DIRECTIONS, n, text, NO_FIELD); break;
+        case MESSAGE_TEXT: define_numbered(t, MESSAGES, n, text, NO_FIELD); break;
+        case SHOW_PICTURE:
+            if (t.pending(SHOW_PICTURE, n)) define_show(t, n, text, NO_FIELD);
+            break;
+        case LOCATION_NAME:
+            if (t.pending(LOCATION_NAME, n)) define_location(t, n, text, NO_FIELD, 0, NO_FIELD);
+            break;
+        case OBJECT_NAME:
+            if (t.pending(OBJECT_NAME, n)) define_object(t, n, text, NO_FIELD);
+            break;
+        default: break;
+        }
+        return;
+    }
+    // The definition and the text after it: the record's text, or (for a
+    // location) its picture.
+    if (i + 1 >= t.items.size() || t.items[i + 1].written) return;
+    pool_item& next = t.items[i + 1];
+    bool done = false;
+    if (next.field == LOCATION_PICTURE) {
+        done = t.pending(LOCATION_NAME, n) && define_location(t, n, text, NO_FIELD, next.offset, LOCATION_PICTURE);
+    } else if (item.kind == SHOW_PICTURE && t.pending(SHOW_PICTURE, n) && t.pending(SHOW_TEXT, n)) {
+        done = define_show(t, n, text, NO_FIELD) && write_record_text(t, SHOWS, t.show, next.offset, NO_FIELD, n);
+    } else if (item.kind == LOCATION_NAME && t.pending(LOCATION_NAME, n) && t.pending(LOCATION_DESCRIPTION, n)) {
+        done = define_location(t, n, text, NO_FIELD, 0, NO_FIELD) &&
+               write_record_text(t, LOCATIONS, t.location, next.offset, NO_FIELD, n);
+    } else if (item.kind == LOCATION_NAME && t.pending(LOCATION_NAME, n) && pool_text(next.offset)[0]) {
+        done = define_location(t, n, text, NO_FIELD, next.offset, NO_FIELD);
+    } else if (item.kind == OBJECT_NAME && t.pending(OBJECT_NAME, n) && t.pending(OBJECT_EXAMINE, n)) {
+        done = define_object(t, n, text, NO_FIELD) && write_record_text(t, OBJECTS, t.object, next.offset, NO_FIELD, n);
+    }
+    if (done) next.written = true;
+}
+
+void write_texts(text_writer& t) {
+    t.items = pool_items(t);
+    for (size_t i = 0; i < t.items.size(); ++i) {
+        const pool_item& item = t.items[i];
+        if (item.field == NO_FIELD) continue;
+        std::vector<size_t>& at = t.index[item.field];
+        if (at.size() <= size_t(item.number)) at.resize(size_t(item.number) + 1, SIZE_MAX);
+        if (at[size_t(item.number)] == SIZE_MAX) at[size_t(item.number)] = i;
+    }
+    place_replaced_texts(t);
+    for (size_t i = 0; i < t.items.size(); ++i) {
+        pool_item& item = t.items[i];
+        if (item.written) continue;
+        item.written = true;
+        int n = item.number;
+        text_ref text = item.offset;
+        switch (item.field) {
+        case NO_FIELD: write_replaced(t, i); break;
+        case COPY: break;
+        case SYSMSG_TEXT: define_numbered(t, SYSMSG, n, text, item.field); break;
+        case DIRECTION_NAME: define_numbered(t, DIRECTIONS, n, text, item.field); break;
+        case MESSAGE_TEXT: define_numbered(t, MESSAGES, n, text, item.field); break;
+        case SHOW_PICTURE: define_show(t, n, text, item.field); break;
+        case SHOW_TEXT:
+            if (!t.show.ready_for(n)) define_show(t, n, db.shows[size_t(n)].picture, COPY);
+            write_record_text(t, SHOWS, t.show, text, item.field, n);
+            break;
+        case LOCATION_NAME: write_location_name(t, i); break;
+        case LOCATION_PICTURE:  // before the name: a definition of its own
+            define_location(t, n, db.locations[size_t(n)].name, COPY, text, item.field) ||
+                define_location(t, n, 0, COPY, text, item.field);
+            break;
+        case LOCATION_DESCRIPTION:
+            if (!t.location.ready_for(n)) define_location(t, n, db.locations[size_t(n)].name, COPY, 0, NO_FIELD);
+            write_record_text(t, LOCATIONS, t.location, text, item.field, n);
+            break;
+        case OBJECT_NAME: define_object(t, n, text, item.field); break;
+        case OBJECT_EXAMINE:
+            if (!t.object.ready_for(n)) define_object(t, n, db.objects[size_t(n)].name, COPY);
+            write_record_text(t, OBJECTS, t.object, text, item.field, n);
+            break;
+        }
     }
 }
 
@@ -246,15 +648,20 @@ void write_rules(writer& w, const char* header, int table) {
 
 }  // namespace
 
-int write_source(FILE* out, const char* origin) {
+int write_source(FILE* out, const char* origin, decompile_report* report) {
     writer w{out};
     std::fprintf(out, "| %s, written back by quv --decompile\n\n", origin);
     write_settings(w);
-    for (const text_item& item : texts_in_pool_order()) write_item(w, item);
+    text_writer texts(w);
+    write_texts(texts);
     write_vocabulary(w, "[Verbs]", db.verbs);
     write_vocabulary(w, "[Nouns]", db.nouns);
     write_variables(w);
     write_rules(w, "[Events]", EVENTS_TABLE);
     write_rules(w, "[Actions]", ACTIONS_TABLE);
-    return w.inexact;
+    if (report) {
+        report->inexact_records = w.inexact;
+        report->inexact_texts = texts.inexact;
+    }
+    return w.inexact + int(texts.inexact.size());
 }

@@ -72,13 +72,17 @@ int load_game(const std::string& source_name, const std::string& compiled_name) 
     int result = read_source_file(source_name, &found);
     if (found) return result;
     if (run_mode == RUN_AUTOMATIC || run_mode == RUN_COMPILED_ONLY) {
-        int status = read_compiled_game(compiled_name.c_str());
+        std::string refusal;
+        int status = read_compiled_game(compiled_name.c_str(), &refusal);
         if (status == 0) {
             debug_mode = 0;  // debug mode needs the source file
             return 0;
         }
-        // A file the reader refuses is told like a missing one; --check
-        // says what is wrong with it.
+        // A file that is there but refused is no missing file: say why.
+        if (status == -2) {
+            record_failure("File %s is not a valid game file: %s.", compiled_name.c_str(), refusal.c_str());
+            return NO_GAME;
+        }
     }
     if (run_mode == RUN_AUTOMATIC)
         record_failure("Cannot find file %s nor file %s!", source_name.c_str(), compiled_name.c_str());
@@ -104,13 +108,28 @@ int run_game(const std::string& compiled_name) {
     return 0;
 }
 
+// What the decompiler could not write exactly, after "Decompiled A into B".
+std::string decompile_note(const decompile_report& report) {
+    auto count = [](size_t n, const char* what) {
+        return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
+    };
+    std::string note;
+    if (!report.inexact_texts.empty())
+        note += count(report.inexact_texts.size(), "text");
+    if (report.inexact_records > 0)
+        note += (note.empty() ? "" : " and ") + count(size_t(report.inexact_records), "rule record");
+    if (note.empty()) return "";
+    return "; " + note + " could not be written exactly (each is marked by a comment)";
+}
+
 // --decompile: the source file written from the compiled game file, which
 // the load has just read. 0, or -1 with failure_reason() saying why not.
 int decompile(const std::string& source_name, const std::string& compiled_name) {
-    int status = decompile_to_file(source_name.c_str(), compiled_name.c_str(), extra_force());
+    decompile_report report;
+    int status = decompile_to_file(source_name.c_str(), compiled_name.c_str(), extra_force(), &report);
     if (status == 1) return record_failure("File %s exists (--force replaces it)!", source_name.c_str());
     if (status != 0) return record_failure("Cannot write file %s!", source_name.c_str());
-    message_box("Q.U.V.", ("Decompiled " + compiled_name + " into " + source_name).c_str());
+    message_box("Q.U.V.", ("Decompiled " + compiled_name + " into " + source_name + decompile_note(report)).c_str());
     return 0;
 }
 

@@ -39,14 +39,18 @@ void print_usage_hint();
 
 // ---------------------------------------------------------------- the game's name
 
+// The game's base name, from which its file names are made.
+extern char game_name[256];
+
 // The part of the program's path after its last "/", or else after its last
 // backslash, or else all of it ("" for none).
 const char* program_name(const char* path);
 // Where a command-line game name ends: at the first "." of its last part, so
 // that a dot in a folder ("../my.games/castle") is kept.
 std::size_t game_name_length(const char* name);
-// Copies the first `length` bytes of the name into game_name. False when
-// that does not fit the buffer; game_name is then left alone.
+// Copies the first `length` bytes of the name into game_name, which the
+// saved games are then named after. False when that does not fit the
+// buffer; game_name is then left alone.
 bool take_game_name(const char* name, std::size_t length);
 
 // ---------------------------------------------------------------- --name=value options

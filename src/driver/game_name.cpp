@@ -6,6 +6,8 @@
 #include "driver.h"
 #include "engine/engine.h"
 
+char game_name[256] = {};
+
 const char* program_name(const char* path) {
     if (!path) return "";
     if (const char* slash = std::strrchr(path, '/')) return slash + 1;
@@ -23,5 +25,6 @@ bool take_game_name(const char* name, size_t length) {
     if (length >= sizeof game_name) return false;
     std::memcpy(game_name, name, length);
     game_name[length] = 0;
+    set_saved_game_name(game_name);
     return true;
 }

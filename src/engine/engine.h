@@ -4,13 +4,13 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "../database/database.h"
 
 // Set by the driver before play.
 extern int16_t debug_mode;  // 1: typed lines are offered to debug_command first
-extern char game_name[256]; // the game's base name; saved games are named after it
 
 // Where the game loop stands, for tools that play a game from outside (the
 // walkthrough tests): what a wait for keys is a wait for.
@@ -178,6 +178,16 @@ int run_builtin_verb(int verb, int noun1);
 
 // ---------------------------------------------------------------- saved games
 
+// The game saved games belong to: its name as the player gave it (a folder
+// part included, no extension). Set by whoever plays the game; "" at start.
+void set_saved_game_name(const std::string& game);
+const std::string& saved_game_name();
+// The file of save slot `slot` (1..9) for the game named `game`: beside the
+// game, named after the first 8 characters of its own name, then ".sv" and
+// the digit: "../games/castle" saves slot 3 as "../games/castle.sv3", and a
+// name without a folder as today ("castle.sv3"). Two games in one folder
+// whose own names share those 8 characters share their slots.
+std::string saved_game_file(const std::string& game, int slot);
 // Asks for a slot (system message 21) and replaces that slot's file whole
 // with the run-time state. 0 saved; -1 cancelled with Escape, or the file
 // could not be written (system message 29 shown, the earlier file kept).

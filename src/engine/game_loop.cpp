@@ -6,7 +6,6 @@
 #include "engine.h"
 
 int16_t debug_mode = 0;
-char game_name[256] = {};
 
 static loop_stage stage = STAGE_BEGIN;
 

@@ -39,14 +39,28 @@ constexpr size_t VALUES_PER_LOCATION = DIRECTION_COUNT + 1;  // ten exits, then 
 constexpr size_t LONGEST_SLOT_FILE =
     sizeof MAGIC + 2 + 2 * 32768 + 2 + 2 * 32767 + 2 + 2 * VALUES_PER_LOCATION * 32768 + 2 + 2;
 
-// The first 8 characters of the game's name, ".sv" and the slot digit. Two
-// games whose names share those 8 characters share their slots.
-std::string slot_file_name(int slot) {
-    std::string name(game_name, strnlen(game_name, 8));
+// The game the slots belong to, as set_saved_game_name gave it.
+std::string saved_game = "";
+
+}  // namespace
+
+void set_saved_game_name(const std::string& game) { saved_game = game; }
+
+const std::string& saved_game_name() { return saved_game; }
+
+// The game's folder part stays, so that a game named with a folder saves
+// beside itself; the 8 characters come from the game's own name (its last
+// path part). A name without a folder gives exactly its first 8 characters.
+std::string saved_game_file(const std::string& game, int slot) {
+    size_t slash = game.rfind('/');
+    size_t own = slash == std::string::npos ? 0 : slash + 1;
+    std::string name = game.substr(0, own) + game.substr(own, 8);
     name += ".sv";
     name += char('0' + slot);
     return name;
 }
+
+namespace {
 
 // The whole slot file, every field in order.
 byte_buffer encode_state() {
@@ -142,7 +156,7 @@ int save_game() {
     int slot = ask_number(pool_text(db.system_messages[SYSMSG_SAVE_SLOT]), SLOT_COUNT);
     if (slot == 0) return -1;
     byte_buffer file = encode_state();
-    if (write_whole_file(slot_file_name(slot).c_str(), file.data(), file.size()) != 0) {
+    if (write_whole_file(saved_game_file(saved_game, slot).c_str(), file.data(), file.size()) != 0) {
         show_sysmsg(SYSMSG_FILE_PROBLEM);
         return -1;
     }
@@ -155,7 +169,7 @@ int save_game() {
 int restore_game() {
     int slot = ask_number(pool_text(db.system_messages[SYSMSG_RESTORE_SLOT]), SLOT_COUNT);
     if (slot == 0) return -1;
-    FILE* file = open_regular_stream(slot_file_name(slot).c_str());
+    FILE* file = open_regular_stream(saved_game_file(saved_game, slot).c_str());
     if (!file) {
         show_sysmsg(SYSMSG_FILE_PROBLEM);
         return -1;

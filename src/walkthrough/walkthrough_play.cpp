@@ -83,10 +83,10 @@ bool redirect(int target, const char* path, int flags) {
     return done;
 }
 
-// The game's own name without its folder: saved games go to the test's.
-void keep_only_base_name() {
-    const char* slash = std::strrchr(game_name, '/');
-    if (slash) std::memmove(game_name, slash + 1, std::strlen(slash + 1) + 1);
+// Saved games go to the test's folder: the game's own name, without its folder.
+void save_in_test_folder() {
+    const std::string& game = saved_game_name();
+    set_saved_game_name(game.substr(game.rfind('/') + 1));
 }
 
 [[noreturn]] void play_in_child(const fs::path& folder, const walkthrough_test& test, uint32_t seed,
@@ -99,7 +99,7 @@ void keep_only_base_name() {
     child.waits = std::fopen(WAITS_FILE, "w");
     child.no_answer = std::string(1, db.no_letter ? db.no_letter : 'n');
     if (!child.waits || transcript_open("-") != 0) _exit(3);
-    keep_only_base_name();
+    save_in_test_folder();
     random_seed(seed);
     platform_set_exit_hook(finish_child);
     platform_set_line_source(next_line, {transcript_take_pending, transcript_input_read});

@@ -454,26 +454,26 @@ TEST_F(CompiledGame, ForgedContentIsRefusedAndNothingIsLoaded) {
     struct Case {
         const char* what;
         void (*forge)(Bytes&, const SmallFile&, uint32_t length);
-        int expected;
+        const char* refusal;  // nullptr: the file loads
     } cases[] = {
-        {"unchanged", [](Bytes&, const SmallFile&, uint32_t) {}, 0},
-        {"text at the last pool byte", [](Bytes& b, const SmallFile& s, uint32_t l) { put32(b, s.location_name, l - 1); }, 0},
-        {"unknown magic", [](Bytes& b, const SmallFile&, uint32_t) { b[3] = 'x'; }, -2},
-        {"QVB3 magic", [](Bytes& b, const SmallFile&, uint32_t) { b[3] = '3'; }, -2},
-        {"first version byte zero", [](Bytes& b, const SmallFile&, uint32_t) { b[4] = 0; }, -2},
-        {"highest location -2", [](Bytes& b, const SmallFile&, uint32_t) { put16(b, 6, -2); }, -2},
-        {"highest location past the limit", [](Bytes& b, const SmallFile&, uint32_t) { put16(b, 6, 32767); }, -2},
-        {"more locations than the file holds", [](Bytes& b, const SmallFile&, uint32_t) { put16(b, 6, 3000); }, -2},
-        {"negative verb count", [](Bytes& b, const SmallFile& s, uint32_t) { put16(b, s.verb_count, -1); }, -2},
-        {"verb count beyond the file", [](Bytes& b, const SmallFile& s, uint32_t) { put16(b, s.verb_count, 32767); }, -2},
-        {"pool longer than the arena", [](Bytes& b, const SmallFile& s, uint32_t) { put32(b, s.pool_length, POOL_SIZE + 1); }, -2},
-        {"pool length 0", [](Bytes& b, const SmallFile& s, uint32_t) { put32(b, s.pool_length, 0); }, -2},
-        {"pool length past the file", [](Bytes& b, const SmallFile& s, uint32_t l) { put32(b, s.pool_length, l + 1); }, -2},
-        {"name at the pool length", [](Bytes& b, const SmallFile& s, uint32_t l) { put32(b, s.location_name, l); }, -2},
-        {"direction far outside", [](Bytes& b, const SmallFile& s, uint32_t) { put32(b, s.direction, 0xFFFFFFFF); }, -2},
-        {"examine text outside", [](Bytes& b, const SmallFile& s, uint32_t l) { put32(b, s.object_examine, l + 100); }, -2},
-        {"last text unterminated", [](Bytes& b, const SmallFile&, uint32_t) { b.back() = 'x'; }, -2},
-        {"pool byte 0 set", [](Bytes& b, const SmallFile& s, uint32_t) { b[s.pool] = 'x'; }, -2},
+        {"unchanged", [](Bytes&, const SmallFile&, uint32_t) {}, nullptr},
+        {"text at the last pool byte", [](Bytes& b, const SmallFile& s, uint32_t l) { put32(b, s.location_name, l - 1); }, nullptr},
+        {"unknown magic", [](Bytes& b, const SmallFile&, uint32_t) { b[3] = 'x'; }, "it does not begin with the magic of a game file"},
+        {"QVB3 magic", [](Bytes& b, const SmallFile&, uint32_t) { b[3] = '3'; }, "it does not begin with the magic of a game file"},
+        {"first version byte zero", [](Bytes& b, const SmallFile&, uint32_t) { b[4] = 0; }, "it does not begin with the magic of a game file"},
+        {"highest location -2", [](Bytes& b, const SmallFile&, uint32_t) { put16(b, 6, -2); }, "the highest location number -2 is outside -1..32766"},
+        {"highest location past the limit", [](Bytes& b, const SmallFile&, uint32_t) { put16(b, 6, 32767); }, "the highest location number 32767 is outside -1..32766"},
+        {"more locations than the file holds", [](Bytes& b, const SmallFile&, uint32_t) { put16(b, 6, 3000); }, "it ends inside the locations table"},
+        {"negative verb count", [](Bytes& b, const SmallFile& s, uint32_t) { put16(b, s.verb_count, -1); }, "the count of the verbs is negative"},
+        {"verb count beyond the file", [](Bytes& b, const SmallFile& s, uint32_t) { put16(b, s.verb_count, 32767); }, "it ends inside the verbs"},
+        {"pool longer than the arena", [](Bytes& b, const SmallFile& s, uint32_t) { put32(b, s.pool_length, POOL_SIZE + 1); }, "the string pool's length 262145 is outside 1..262144"},
+        {"pool length 0", [](Bytes& b, const SmallFile& s, uint32_t) { put32(b, s.pool_length, 0); }, "the string pool's length 0 is outside 1..262144"},
+        {"pool length past the file", [](Bytes& b, const SmallFile& s, uint32_t l) { put32(b, s.pool_length, l + 1); }, "it ends inside the string pool"},
+        {"name at the pool length", [](Bytes& b, const SmallFile& s, uint32_t l) { put32(b, s.location_name, l); }, "the name of location 0 points outside the string pool"},
+        {"direction far outside", [](Bytes& b, const SmallFile& s, uint32_t) { put32(b, s.direction, 0xFFFFFFFF); }, "the name of direction 1 points outside the string pool"},
+        {"examine text outside", [](Bytes& b, const SmallFile& s, uint32_t l) { put32(b, s.object_examine, l + 100); }, "the examine text of object 0 points outside the string pool"},
+        {"last text unterminated", [](Bytes& b, const SmallFile&, uint32_t) { b.back() = 'x'; }, "the string pool's last text has no terminator"},
+        {"pool byte 0 set", [](Bytes& b, const SmallFile& s, uint32_t) { b[s.pool] = 'x'; }, "the string pool does not begin with a zero byte"},
     };
     std::string path = dir + "/forged.quv";
     for (const Case& c : cases) {
@@ -481,8 +481,12 @@ TEST_F(CompiledGame, ForgedContentIsRefusedAndNothingIsLoaded) {
         c.forge(content, f, length);
         write_plain(path, content);
         plant_sentinel();
-        EXPECT_EQ(read_compiled_game(path.c_str()), c.expected) << c.what;
-        if (c.expected != 0) expect_sentinel(c.what);
+        std::string refusal;
+        EXPECT_EQ(read_compiled_game(path.c_str(), &refusal), c.refusal ? -2 : 0) << c.what;
+        if (c.refusal) {
+            EXPECT_EQ(refusal, c.refusal) << c.what;
+            expect_sentinel(c.what);
+        }
     }
 }
 
@@ -524,8 +528,14 @@ TEST_F(CompiledGame, EveryTruncationIsRefused) {
     for (size_t size = 0; size < f.content.size(); ++size) {
         write_plain(path, Bytes(f.content.begin(), f.content.begin() + long(size)));
         plant_sentinel();
-        ASSERT_EQ(read_compiled_game(path.c_str()), -2) << "cut at " << size;
+        std::string refusal;
+        ASSERT_EQ(read_compiled_game(path.c_str(), &refusal), -2) << "cut at " << size;
         expect_sentinel("cut at " + std::to_string(size));
+        // Every cut names the part it falls in, the last one the pool.
+        EXPECT_EQ(refusal.rfind("it ends inside the ", 0), 0u) << "cut at " << size << ": " << refusal;
+        if (size > f.pool_length + 4) {
+            EXPECT_EQ(refusal, "it ends inside the string pool");
+        }
     }
     Bytes longer = f.content;
     add(longer, "trailing bytes");
@@ -543,14 +553,17 @@ TEST_F(CompiledGame, DamagedCompressionIsRefused) {
     Bytes half(gz.begin(), gz.begin() + long(gz.size() / 2));
     write_plain(bad, half);
     plant_sentinel();
-    EXPECT_EQ(read_compiled_game(bad.c_str()), -2) << "compressed stream cut in half";
+    std::string refusal;
+    EXPECT_EQ(read_compiled_game(bad.c_str(), &refusal), -2) << "compressed stream cut in half";
     expect_sentinel("cut");
+    EXPECT_EQ(refusal.rfind("it ends inside the ", 0), 0u) << refusal;
 
     Bytes crc = gz;
     crc[crc.size() - 8] ^= 0xFF;  // the trailer's CRC
     write_plain(bad, crc);
-    EXPECT_EQ(read_compiled_game(bad.c_str()), -2) << "wrong CRC";
+    EXPECT_EQ(read_compiled_game(bad.c_str(), &refusal), -2) << "wrong CRC";
     expect_sentinel("crc");
+    EXPECT_EQ(refusal, "its compressed data are damaged");
 }
 
 // A folder, a pipe nobody writes to and a device that never ends are no

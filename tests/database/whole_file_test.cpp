@@ -51,6 +51,20 @@ TEST_F(WholeFile, ReplacesTheTargetAndLeavesNothingElse) {
     EXPECT_EQ(names(), std::vector<std::string>{"game.sv1"});
 }
 
+// A new file is written whole where no file is, and never over one that
+// is there (a link to another file included), which stays as it was.
+TEST_F(WholeFile, ANewFileNeverReplacesOne) {
+    ASSERT_EQ(write_new_whole_file(path("game.adv").c_str(), "source", 6), 0);
+    EXPECT_EQ(read_all(path("game.adv")), "source");
+    EXPECT_EQ(write_new_whole_file(path("game.adv").c_str(), "other", 5), 1);
+    EXPECT_EQ(read_all(path("game.adv")), "source");
+    write_text(path("victim"), "untouched");
+    fs::create_symlink(path("victim"), path("linked.adv"));
+    EXPECT_EQ(write_new_whole_file(path("linked.adv").c_str(), "other", 5), 1);
+    EXPECT_EQ(read_all(path("victim")), "untouched");
+    EXPECT_EQ(names(), (std::vector<std::string>{"game.adv", "linked.adv", "victim"}));
+}
+
 // Links planted at the temporary names are passed over, never written
 // through, and the target becomes a file of its own even where a link stood.
 // A file replaced keeps its permissions; a new file gets 0666 less the umask.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/gzip_file.h"
 #include "support/run_program.h"
 
 namespace {
@@ -19,6 +20,8 @@ bool has(const std::string& text, const std::string& part) { return text.find(pa
 const char* const PLAYED = "quv: the key script ended";
 
 enum compiled_file { NO_QUV, VALID_QUV, DAMAGED_QUV };
+const char* const DAMAGED_BOX =
+    "Error: File game.quv is not a valid game file: it ends inside the locations table.\n";
 
 // A folder holding game.adv from `source` (nullptr: none), game.quv as asked
 // and an empty key script.
@@ -51,14 +54,14 @@ TEST(RunModes, EachModeReadsItsFileAndPlaysOrExplains) {
         {{"game"}, "errors.adv", VALID_QUV, false, 0, "", "Error 1 at line 20 in file game.adv:\n[Bogus]\n"},
         {{"game"}, nullptr, VALID_QUV, true, 2, "", ""},
         {{"game"}, nullptr, NO_QUV, false, 1, "Error: Cannot find file game.adv nor file game.quv!\n", ""},
-        // A compiled file the reader refuses counts as missing.
-        {{"game"}, nullptr, DAMAGED_QUV, false, 1, "Error: Cannot find file game.adv nor file game.quv!\n", ""},
+        // A compiled file the reader refuses is there: it is told as damaged.
+        {{"game"}, nullptr, DAMAGED_QUV, false, 1, DAMAGED_BOX, ""},
         {{"-t", "game"}, "clean.adv", VALID_QUV, true, 2, "", ""},
         {{"-t", "game"}, "errors.adv", NO_QUV, false, 0, "", "Error 1 at line 20"},
         {{"-t", "game"}, nullptr, VALID_QUV, false, 1, "Error: File game.adv not found!\n", ""},
         {{"-b", "game"}, "errors.adv", VALID_QUV, true, 2, "", ""},  // the source is not even read
         {{"-b", "game"}, "clean.adv", NO_QUV, false, 1, "Error: File game.quv not found!\n", ""},
-        {{"-b", "game"}, "clean.adv", DAMAGED_QUV, false, 1, "Error: File game.quv not found!\n", ""},
+        {{"-b", "game"}, "clean.adv", DAMAGED_QUV, false, 1, DAMAGED_BOX, ""},
         {{"game", "-c", "-t", "-b"}, nullptr, VALID_QUV, true, 2, "", ""},  // the last mode wins
         {{"-c", "game"}, nullptr, VALID_QUV, false, 1, "Error: File game.adv not found!\n", ""},
     };
@@ -82,6 +85,56 @@ TEST(RunModes, EachModeReadsItsFileAndPlaysOrExplains) {
                 EXPECT_TRUE(has(run.out, c.out)) << what << ": " << run.out;
         }
     }
+}
+
+// A compiled game the reader refuses is named damaged, with the reason, in
+// every run that reads it: played in automatic or binary mode, in the
+// terminal, or under a walkthrough test; the check says the same.
+TEST(RunModes, ADamagedCompiledGameIsToldWithTheReadersReason) {
+    fs::path made = game_folder("damaged_source", nullptr, VALID_QUV);
+    std::vector<unsigned char> content = *gunzip(made / "game.quv");
+    ASSERT_GT(content.size(), 12u);
+    ASSERT_NE(content[6] + content[7], 0xFF + 0xFF) << "there is a location 0";
+    struct Case {
+        const char* what;
+        std::vector<unsigned char> bytes;
+        const char* reason;
+    } cases[] = {
+        {"bad magic", {'P', 'K', 3, 4, 0, 0, 0, 0}, "it does not begin with the magic of a game file"},
+        // The pool comes last: three bytes short ends inside it.
+        {"cut short", std::vector<unsigned char>(content.begin(), content.end() - 3), "it ends inside the string pool"},
+        {"a count beyond the file", [&] {
+             auto b = content;
+             b[6] = 0x10;  // the highest location number, 4112
+             b[7] = 0x10;
+             return b;
+         }(), "it ends inside the locations table"},
+        {"an offset outside the pool", [&] {
+             auto b = content;
+             b[8] = 0xFF;  // the name of location 0
+             b[9] = 0xFF;
+             return b;
+         }(), "the name of location 0 points outside the string pool"},
+    };
+    for (const Case& c : cases) {
+        fs::path dir = game_folder("damaged", nullptr, NO_QUV);
+        write_gzip(dir / "game.quv", c.bytes);
+        std::string box = std::string("File game.quv is not a valid game file: ") + c.reason + ".";
+        for (std::vector<std::string> args : {std::vector<std::string>{"game"}, {"-b", "game"},
+                                              {"--terminal", "game"}, {"--test=none.test", "game"}}) {
+            if (args[0] == "--test=none.test") write_text(dir / "none.test", "");
+            if (args[0] != "--terminal" && args[0] != "--test=none.test") args.push_back("--keys=empty.keys");
+            program_run run = run_program(QUV_BINARY, dir, args);
+            EXPECT_EQ(run.status, 1) << c.what << " " << args[0];
+            EXPECT_EQ(run.err, "Error: " + box + "\n") << c.what << " " << args[0];
+        }
+        program_run check = run_program(QUV_BINARY, dir, {"-b", "--check", "game"});
+        EXPECT_EQ(check.status, 1) << c.what;
+        EXPECT_EQ(check.err, std::string("quv: game.quv is not a valid game file: ") + c.reason + "\n") << c.what;
+    }
+    // A file that is truly missing keeps its own words.
+    fs::path none = game_folder("damaged_none", nullptr, NO_QUV);
+    EXPECT_EQ(run_program(QUV_BINARY, none, {"-b", "game"}).err, "Error: File game.quv not found!\n");
 }
 
 // Warnings are acknowledged with one character on standard input before

@@ -28,6 +28,32 @@ TEST_F(PlaySavedGames, SaveAndRestoreInOneRun) {
     EXPECT_EQ(count_lines(out, "File problem."), 0);
 }
 
+// Games named with a folder save beside themselves, each under its own
+// name; --open finds the same file, and a walkthrough test keeps its saves
+// in its own folder, leaving the game's folder as it was.
+TEST_F(PlaySavedGames, GamesInAFolderSaveBesideThemselves) {
+    play::fs::create_directories(folder / "games");
+    play::fs::rename(folder / "world.adv", folder / "games/castle.adv");
+    play::fs::copy_file(folder / "games/castle.adv", folder / "games/tower.adv");
+    run("games/castle", "n" "get ring\n" "save\n3");
+    run("games/tower", "n" "save\n3");
+    EXPECT_TRUE(exists("games/castle.sv3"));
+    EXPECT_TRUE(exists("games/tower.sv3"));
+    EXPECT_FALSE(exists("games.sv3"));
+
+    play::outcome opened = run("", "y3" "i\n", {"--open=games/castle.adv"});
+    EXPECT_TRUE(in_order(opened, {"Restore slot?3", ">i", "You carry: a ring."}));
+    play::outcome named = run("games/tower", "y3" "i\n");
+    EXPECT_TRUE(in_order(named, {"Restore slot?3", ">i", "You carry: nothing."}));
+
+    write_text(folder / "saves.test", "* a save and a restore\n> get ring\n> save\n> 3\n> drop ring\n"
+                                      "> restore\n> 3\n> i\na ring\n");
+    play::fs::remove(folder / "games/castle.sv3");
+    program_run tested = run_program(QUV_BINARY, folder, {"--test=saves.test", "games/castle"});
+    EXPECT_EQ(tested.status, 0) << tested.out << tested.err;
+    EXPECT_FALSE(exists("games/castle.sv3")) << "the test's saves stay in its own folder";
+}
+
 TEST_F(PlaySavedGames, RestoreInALaterRun) {
     play::outcome first = run("world", "n" "get cloak\n" "wear cloak\n" "north\n" "save\n4");
     EXPECT_EQ(first.status, 2);

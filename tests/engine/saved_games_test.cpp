@@ -104,7 +104,7 @@ struct SavedGames : ::testing::Test {
         fs::current_path(QUV_SCRATCH);
         for (const auto& entry : fs::directory_iterator("."))
             if (entry.path().filename().string().rfind("castlega", 0) == 0) fs::remove_all(entry.path());
-        std::strcpy(game_name, "castlegate");
+        set_saved_game_name("castlegate");
         db.system_messages[29] = pool_append("File problem.", 0);
         make_game(3, 3, 4);
     }
@@ -156,12 +156,56 @@ TEST_F(SavedGames, FileLayout) {
 }
 
 TEST_F(SavedGames, EmptyTablesAndShortNames) {
-    std::strcpy(game_name, "cas");
+    set_saved_game_name("cas");
     make_game(-1, 0, -1);
     keys("9");
     ASSERT_EQ(save_game(), 0);
     EXPECT_EQ(read_file("cas.sv9").size(), 14u);  // 38 - 2 - 22
     fs::remove("cas.sv9");
+}
+
+// The 8 characters come from the game's own name; its folder part stays.
+TEST(SavedGameNames, BesideTheGameAfterItsOwnName) {
+    struct Case {
+        const char* game;
+        int slot;
+        const char* file;
+    } cases[] = {
+        {"castle", 3, "castle.sv3"},
+        {"castlegate", 1, "castlega.sv1"},
+        {"", 2, ".sv2"},
+        {"../games/castle", 3, "../games/castle.sv3"},
+        {"../games/tower", 3, "../games/tower.sv3"},
+        {"dd/adventurer", 7, "dd/adventur.sv7"},
+        {"my.dir/castle", 8, "my.dir/castle.sv8"},
+        {"/srv/games/castlegate", 9, "/srv/games/castlega.sv9"},
+        {"/castle", 4, "/castle.sv4"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(saved_game_file(c.game, c.slot), c.file) << c.game;
+}
+
+// Two games in one folder keep their slots apart, and each save lies in the
+// game's folder, not beside it.
+TEST_F(SavedGames, GamesInAFolderSaveBesideThemselvesAndApart) {
+    fs::remove_all("games");
+    fs::create_directories("games");
+    db.player_location = 2;
+    set_saved_game_name("games/castle");
+    keys("3");
+    ASSERT_EQ(save_game(), 0);
+    db.player_location = 4;
+    set_saved_game_name("games/tower");
+    keys("3");
+    ASSERT_EQ(save_game(), 0);
+    EXPECT_TRUE(fs::exists("games/castle.sv3"));
+    EXPECT_TRUE(fs::exists("games/tower.sv3"));
+    EXPECT_FALSE(fs::exists("games.sv3"));
+
+    set_saved_game_name("games/castle");
+    keys("3");
+    ASSERT_EQ(restore_game(), 0);
+    EXPECT_EQ(db.player_location, 2) << "the castle's own save";
+    fs::remove_all("games");
 }
 
 TEST_F(SavedGames, SaveAndRestoreRoundTrip) {

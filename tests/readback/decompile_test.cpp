@@ -4,6 +4,9 @@
 // sources that play the same.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 #include "../../bench/large_source.h"
 #include "readback_support.h"
 
@@ -75,21 +78,239 @@ std::string describe_game() {
     return s.str();
 }
 
-TEST(Decompile, ReplacedTextsLeaveTheSameGameWithASmallerPool) {
-    fs::path dir = test_folder();
-    write_text(dir / "replaced.adv",
-               "[Sysmsg]\n#1,First try.\n#1,Not understood.\n[Locations]\n#1,Hall,,0\nA hall.\n"
-               "#1,Great Hall,,0\nA great hall.\n[Messages]\n#3,Old.\n#3,New.\n");
-    ASSERT_EQ(load_source(dir / "replaced.adv"), 0);
-    std::string original = describe_game();
-    uint32_t original_pool = db.pool_cursor;
-    ASSERT_EQ(write_compiled_game((dir / "replaced.quv").c_str()), 0);
+// Compiles `source`, decompiles it and compiles the result: 1 when the
+// compiled contents are equal byte for byte, 0 when only the game is the
+// same (tables, settings and texts; the pool then lost replaced texts), and
+// a test failure otherwise.
+int round_trip(const std::string& source, const fs::path& dir) {
+    write_text(dir / "original.adv", source);
+    if (load_source(dir / "original.adv") != 0) {
+        ADD_FAILURE() << "the original does not compile cleanly:\n" << source;
+        return -1;
+    }
+    std::string game = describe_game();
+    uint32_t pool = db.pool_cursor;
+    Bytes original = compiled_content(dir / "original.quv");
     fresh_database();
-    ASSERT_EQ(read_compiled_game((dir / "replaced.quv").c_str()), 0);
-    EXPECT_EQ(decompile_into(dir / "again.adv"), 0);
-    ASSERT_EQ(load_source(dir / "again.adv"), 0);
-    EXPECT_EQ(describe_game(), original);
-    EXPECT_LT(db.pool_cursor, original_pool) << "the replaced texts are gone";
+    EXPECT_EQ(read_compiled_game((dir / "original.quv").c_str()), 0);
+    EXPECT_EQ(decompile_into(dir / "again.adv"), 0) << "every text written exactly:\n" << read_text(dir / "again.adv");
+    if (load_source(dir / "again.adv") != 0) {
+        ADD_FAILURE() << "the decompiled source gives diagnostics:\n" << source << "\n----\n" << read_text(dir / "again.adv");
+        return -1;
+    }
+    if (compiled_content(dir / "again.quv") == original) return 1;
+    EXPECT_EQ(describe_game(), game) << source << "\n----\n" << read_text(dir / "again.adv");
+    EXPECT_LT(db.pool_cursor, pool) << "only replaced texts may be missing\n" << source << "\n----\n"
+                                    << read_text(dir / "again.adv");
+    return 0;
+}
+
+std::string repeated(const std::string& line, int times, const std::string& end = "\n") {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += line + end;
+    return out;
+}
+
+// Sources whose texts a plain writing back would get wrong: redefinitions
+// after texts, texts made longer than a line by joined lines (with and
+// without blanks), commas joined into names and pictures.
+TEST(Decompile, RedefinitionsJoinsAndLongTextsComeBackByteForByte) {
+    fs::path dir = test_folder();
+    std::string hundred = std::string(49, 'w') + " " + std::string(50, 'v');  // 100 characters, one blank
+    std::string no_blank(100, 'z');
+    const std::string sources[] = {
+        "[Objects]\n#1,lamp,0,0\nA brass lamp.\n#1,lamp,0,0\n",
+        "[Objects]\n#2,key,0,0\n#1,lamp,0,0\nA brass lamp.\n#1,lamp,0,0\n",
+        "[Intro]\n#1,a.png\nOne.\n#2,b.png\nTwo.\n#2,b.png\n",
+        "[Sysmsg]\n#1,First try.\n#1,Not understood.\n[Locations]\n#1,Hall,,0\nA hall.\n"
+        "#1,Great Hall,,0\nA great hall.\n[Messages]\n#3,Old.\n#3,New.\n",
+        "[Locations]\n#1,Hall,old.png,0,2\nA hall.\n#2,Yard,,0\n#1,Great Hall,,0,2\nA great hall.\n",
+        "[Sysmsg]\n#1,Hello\n[Messages]\n" + repeated(hundred, 5),
+        "[Objects]\n#1,lamp,0,0\n[Messages]\n" + repeated(hundred, 5),
+        "[Intro]\n#1,a.png\n[Messages]\n" + repeated(hundred, 5) + "[Intro]\nThe text.\n",
+        "[Locations]\n#1,Hall,,0\n[Messages]\n" + repeated(hundred, 5) + "[Locations]\nA hall.\n",
+        "[Directions]\n#1,north\n[Messages]\n" + repeated(no_blank, 6, "\xFF\n"),
+        "[Sysmsg]\n#2,x\n[Messages]\n" + repeated(no_blank, 6),
+        "[Objects]\n#1,lamp,0,0\n[Messages]\nof brass, old\n",
+        "[Objects]\n#1,lamp,0,0\n[Messages]\n,old,er\n",
+        "[Intro]\n#1,a\n[Messages]\nb,c.png\n[Intro]\nText, with a comma.\n",
+        "[Locations]\n#1,Hall,pic\xFF,0\n[Messages]\n,ture.png\n",
+        "[Locations]\n#1,Cellar,,0\n" + repeated(std::string(100, 'd'), 11, "\xFF\n"),
+        "[Objects]\n#1,note,0,0\n" + repeated("a" + std::string(49, '#'), 11, "\xFF\n") + "[Messages]\n#1,x\\\n#2,y\\\n\\\n",
+    };
+    int exact = 0;
+    for (const std::string& source : sources) exact += round_trip(source, dir) == 1;
+    EXPECT_EQ(exact, int(std::size(sources)));
+}
+
+// Replaced texts whose definitions the pool does not tell apart (here the
+// first definition of location 1, or that of location 4 with its picture)
+// may be left out or placed elsewhere: the game is the same.
+TEST(Decompile, ReplacedTextsItCannotPlaceLeaveTheSameGame) {
+    fs::path dir = test_folder();
+    EXPECT_GE(round_trip("[Locations]\n#1,Hall,,1\n#4,Yard,yard.png,7\n#1,Great Hall,hall.png,3\n"
+                         "#4,Garden,garden.png,4\n", dir), 0);
+}
+
+// Random sources of those shapes: definitions and redefinitions in every
+// text section, text lines joined across sections, long lines with and
+// without blanks, lines ending in a backslash or 0xFF, commas everywhere.
+std::string random_source(std::mt19937& random) {
+    auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    auto word = [&]() {
+        static const char* const words[] = {"lamp", "of", "brass,", "old", "a,b", "x\\", "y", "#no", "[no]", "@no", "Hall"};
+        return std::string(words[pick(11)]);
+    };
+    auto text = [&](bool line_start) {
+        std::string t;
+        int kind = pick(6);
+        if (kind == 0) t = std::string(size_t(50 + pick(400)), char('a' + pick(26)));
+        else if (kind == 1) t = std::string(size_t(60 + pick(40)), 'q') + " " + std::string(size_t(pick(300)), 'r');
+        else
+            for (int i = 0, n = 1 + pick(8); i < n; ++i) t += (i ? " " : "") + word();
+        if (pick(4) == 0) t += pick(2) ? "\\" : "\xFF";
+        if (line_start && (t[0] == '#' || t[0] == '[' || t[0] == '@')) t = "T" + t;
+        return t;
+    };
+    auto field = [&]() {  // a definition field: no comma, never empty
+        std::string f = text(false);
+        f = f.substr(0, std::min(f.find(','), size_t(40)));
+        return f.empty() || f.back() == '\\' ? f + "f" : f;
+    };
+    static const char* const sections[] = {"[Sysmsg]", "[Directions]", "[Intro]", "[Locations]", "[Objects]", "[Messages]"};
+    std::string source;
+    bool defined[6] = {};  // a record of the section is current
+    bool stored = false;   // some text is in the pool
+    int section = -1;
+    for (int line = 0, lines = 10 + pick(40); line < lines; ++line) {
+        int next = pick(6);
+        if (next != section) source += std::string(sections[next]) + "\n";
+        section = next;
+        std::string n = std::to_string(1 + pick(4));
+        bool text_line = pick(2) && (section >= 2 ? (section == 5 ? stored : defined[section]) : false);
+        if (text_line) {
+            source += text(true) + "\n";
+        } else if (section == 0 || section == 1 || section == 5) {
+            source += "#" + n + "," + text(false) + "\n";
+        } else if (section == 2) {
+            source += "#" + n + "," + field() + "\n";
+        } else if (section == 3) {
+            source += "#" + n + "," + field() + "," + (pick(2) ? field() : "") + "," + std::to_string(pick(8)) + ",1,2\n";
+        } else {
+            source += "#" + n + "," + field() + ",1," + std::to_string(pick(8)) + "\n";
+        }
+        if (!text_line && section >= 2) defined[section] = true;
+        stored = true;
+    }
+    return source;
+}
+
+TEST(Decompile, RandomSourcesOfThoseShapesComeBackToTheSameGame) {
+    fs::path dir = test_folder();
+    std::mt19937 random(20);
+    int exact = 0, same = 0;
+    for (int i = 0; i < 300; ++i) {
+        int result = round_trip(random_source(random), dir);
+        if (result < 0) break;
+        exact += result == 1;
+        same += result == 0;
+    }
+    EXPECT_EQ(exact + same, 300);
+    EXPECT_GT(exact, same) << "most come back byte for byte";
+    std::printf("%d of 300 byte for byte, %d the same game\n", exact, same);
+}
+
+// A compiled game made elsewhere: texts replaced, at the same lengths, by
+// texts with line ends, "|" and commas, which a source written byte for byte
+// would turn into headers, rules, includes and fields of their own.
+TEST(Decompile, TextsNoLineCanHoldNeverAddLinesOrFields) {
+    fs::path dir = test_folder();
+    const std::string forged[] = {
+        "a.png,b\n[Vars]\nz",                                   // the picture of show 1
+        "|comment\n#2,x\n[Actions]\nif verb 30\nthen quit",     // its text
+        "Hall, big|1x",                                         // the name of location 1
+        "p,q.png|x\r\ny",                                       // its picture
+        "x\n[Actions]\nif verb 30\nthen quit\n@/etc/hostname",  // its description
+        "a,b|c\nd,e,fg",                                        // the name of object 1
+        "line one\nline two|#3,three\r\n[Sysmsg]\n#5,x ok",     // message 1
+        "a|b\n@/etc/hostname",                                  // system message 1
+    };
+    constexpr size_t FORGED = std::size(forged);
+    std::string placeholder[FORGED];
+    for (size_t i = 0; i < FORGED; ++i) placeholder[i] = std::string(forged[i].size(), char('A' + i));
+    std::string source = "[Intro]\n#1," + placeholder[0] + "\n" + placeholder[1] + "\n[Locations]\n#1," +
+                         placeholder[2] + "," + placeholder[3] + ",0\n" + placeholder[4] + "\n[Objects]\n#1," +
+                         placeholder[5] + ",1,1\n[Messages]\n#1," + placeholder[6] + "\n[Sysmsg]\n#1," +
+                         placeholder[7] + "\n";
+    write_text(dir / "game.adv", source);
+    ASSERT_EQ(load_source(dir / "game.adv"), 0);
+    Bytes content = compiled_content(dir / "made.quv");
+    std::string bytes(content.begin(), content.end());
+    for (size_t i = 0; i < FORGED; ++i) {
+        size_t at = bytes.find(placeholder[i]);
+        ASSERT_NE(at, std::string::npos) << placeholder[i];
+        bytes.replace(at, forged[i].size(), forged[i]);
+    }
+    write_gzip(dir / "game.quv", Bytes(bytes.begin(), bytes.end()));
+    fresh_database();
+    ASSERT_EQ(read_compiled_game((dir / "game.quv").c_str()), 0);
+
+    decompile_report report;
+    FILE* out = std::fopen((dir / "again.adv").c_str(), "w");
+    ASSERT_TRUE(out);
+    EXPECT_EQ(write_source(out, "game.quv", &report), int(FORGED));
+    std::fclose(out);
+    EXPECT_EQ(report.inexact_records, 0);
+    EXPECT_EQ(report.inexact_texts.size(), FORGED);
+    EXPECT_NE(std::find(report.inexact_texts.begin(), report.inexact_texts.end(), "the name of object 1"),
+              report.inexact_texts.end());
+
+    // What comes back: the same tables, each byte no line holds written as "?".
+    for (uint32_t at = 1; at < db.pool_cursor; ++at)
+        if (db.pool[at] == '\n' || db.pool[at] == '\r' || db.pool[at] == '|') db.pool[at] = '?';
+    std::string expected = describe_game();
+    std::string again = read_text(dir / "again.adv");
+    ASSERT_EQ(load_source(dir / "again.adv"), 0) << again;
+    EXPECT_EQ(describe_game(), expected) << again;
+    EXPECT_STREQ(pool_text(db.objects[1].name), "a,b?c?d,e,fg");
+    EXPECT_EQ(again.find("\n@"), std::string::npos) << again;
+
+    // quv --decompile says how many.
+    fs::path run_dir = dir / "run";
+    fs::create_directories(run_dir);
+    fs::copy_file(dir / "game.quv", run_dir / "game.quv");
+    program_run run = run_quv(run_dir, {"--decompile", "game"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.err.find("Decompiled game.quv into game.adv; 8 texts could not be written exactly"),
+              std::string::npos) << run.err;
+    // And the check names them.
+    program_run check = run_quv(run_dir, {"-b", "--check", "game"});
+    EXPECT_EQ(check.status, 1);
+    for (const char* text : {"the name of object 1", "system message 1", "the description of location 1"})
+        EXPECT_NE(check.out.find(std::string("--decompile cannot write ") + text + " exactly"), std::string::npos)
+            << text << "\n" << check.out;
+}
+
+// The same for random games whose pools took random bytes (line ends, "|",
+// commas, the bytes that begin a line as something else, the 0xFF join and
+// zero bytes that cut texts in two): the source still reads without a
+// diagnostic and holds the same tables, no rules and no variables.
+TEST(Decompile, RandomBytesInTextsNeverAddLinesOrFields) {
+    fs::path dir = test_folder();
+    std::mt19937 random(11);
+    const char forged[] = {'\n', '\r', '|', ',', '#', '[', '@', ' ', '\t', '\xFF', '\\', 0, 'x'};
+    for (int i = 0; i < 500; ++i) {
+        write_text(dir / "original.adv", random_source(random));
+        ASSERT_EQ(load_source(dir / "original.adv"), 0);
+        for (int m = 0; m < 40; ++m)
+            db.pool[1 + random() % (db.pool_cursor - 2)] = static_cast<unsigned char>(forged[random() % sizeof forged]);
+        int tables[] = {highest_location(), highest_object(), highest_show(), highest_message()};
+        decompile_into(dir / "again.adv");
+        ASSERT_EQ(load_source(dir / "again.adv"), 0) << read_text(dir / "again.adv");
+        int again[] = {highest_location(), highest_object(), highest_show(), highest_message()};
+        ASSERT_TRUE(std::equal(std::begin(tables), std::end(tables), std::begin(again))) << read_text(dir / "again.adv");
+        ASSERT_EQ(event_count() + action_count() + variable_count(), 0) << read_text(dir / "again.adv");
+    }
 }
 
 // The compiled content rewritten as an older version stored it: another

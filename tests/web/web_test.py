@@ -326,6 +326,25 @@ class SavedGames(Page):
         self.assert_screen(restored, "the game restored from the uploaded file")
 
 
+    def test_a_game_in_a_folder_saves_beside_itself(self):
+        site = site_with_demo("saves-folder-site")
+        os.makedirs(os.path.join(site, "games"))
+        for entry in ["demo.adv", "pictures"]:
+            shutil.move(os.path.join(site, entry), os.path.join(site, "games", entry))
+        self.serve(site)
+        self.open("?game=games/demo&seed=1")
+        self.settle()
+        self.type("n\nwear cloak\nget cloak\nwear cloak\nsave\n1")
+        self.settle(lambda s: s["waitingForKey"] and not s["syncing"])
+        self.assertIn("demo.sv1", self.browser.execute_script("return Module.FS.readdir('games')"))
+        self.assertNotIn("games.sv1", self.browser.execute_script("return Module.FS.readdir('.')"))
+        self.reload_and_leave()
+        self.settle()
+        self.type("y1i\n")
+        transcript = self.browser.execute_script("return quvPage.transcript()")
+        self.assertIn("cloak", transcript[transcript.rindex(">i"):])
+
+
 class Messages(Page):
     def test_an_unknown_game_is_named_in_a_box(self):
         self.serve(site_with_demo("unknown-site"))

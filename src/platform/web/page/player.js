@@ -31,7 +31,12 @@
 
   const params = new URLSearchParams(location.search);
   const game = params.get('game') || document.body.dataset.game || 'demo';
-  const gameName = game.split('.')[0];
+  // The program's game name: cut at the first "." of the name's last part.
+  const gameName = game.replace(/\.[^/]*$/, '');
+  // A game named with a folder (?game=games/castle) saves beside itself, as
+  // on a disk: in that folder among the saved games (plain parts only).
+  const gameParts = gameName.split('/').slice(0, -1);
+  const gameFolder = gameParts.every((p) => p && p !== '.' && p !== '..') ? gameParts.join('/') : '';
   // Saved games (and files opened from disk) live in a folder of the
   // browser's database of its own for each folder of pages.
   const folder = '/play' + location.pathname.replace(/\/[^/]*$/, '');
@@ -266,11 +271,17 @@
 
   // ------------------------------------------------------------ files
 
-  function folderFiles() {
-    return FS.readdir(folder).filter((name) => {
-      if (name === '.' || name === '..') return false;
-      return FS.isFile(FS.stat(folder + '/' + name).mode);
-    }).sort();
+  // The files of the folder and of its folders, as names relative to it.
+  function folderFiles(under = '') {
+    const names = [];
+    for (const name of FS.readdir(folder + under)) {
+      if (name === '.' || name === '..') continue;
+      const path = under + '/' + name;
+      const mode = FS.stat(folder + path).mode;
+      if (FS.isFile(mode)) names.push(path.slice(1));
+      else if (FS.isDir(mode)) names.push(...folderFiles(path));
+    }
+    return names.sort();
   }
 
   function folderSignature() {
@@ -494,6 +505,7 @@
     Module.addRunDependency('saved games');
     FS.syncfs(true, (error) => {
       if (error) notice('Saved games cannot be read from this browser: ' + error);
+      if (gameFolder) FS.mkdirTree(folder + '/' + gameFolder);
       syncedSignature = folderSignature();
       screenshotTime = fileTime(folder + '/scrshot.bmp');
       Module.removeRunDependency('saved games');
