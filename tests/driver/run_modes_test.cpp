@@ -122,7 +122,7 @@ TEST(RunModes, ADamagedCompiledGameIsToldWithTheReadersReason) {
         std::string box = std::string("File game.quv is not a valid game file: ") + c.reason + ".";
         for (std::vector<std::string> args : {std::vector<std::string>{"game"}, {"-b", "game"},
                                               {"--terminal", "game"}, {"--test=none.test", "game"}}) {
-            if (args[0] == "--test=none.test") write_text(dir / "none.test", "");
+            if (args[0] == "--test=none.test") write_text(dir / "none.test", "* a test\n> look\n");
             if (args[0] != "--terminal" && args[0] != "--test=none.test") args.push_back("--keys=empty.keys");
             program_run run = run_program(QUV_BINARY, dir, args);
             EXPECT_EQ(run.status, 1) << c.what << " " << args[0];
