@@ -38,20 +38,22 @@ bool is_number_word(const std::string& word) {
     return i < word.size() && word[i] >= '0' && word[i] <= '9';
 }
 
-const char* meaning_name(arg_meaning m) {
+std::string meaning_name(arg_meaning m) {
     switch (m) {
     case MEANS_NUMBER: return "a number";
     case MEANS_OBJECT: return "an object number";
     case MEANS_LOCATION: return "a location number";
     case MEANS_PLACE: return "a location number (0 for the player's)";
+    case MEANS_PLACE_OR_OWNED: return "a location number (0 for the player's, -1 carried, -2 worn)";
     case MEANS_POSITION: return "a position (a location, 0 nowhere, -1 carried, -2 worn)";
     case MEANS_VARIABLE: return "a variable";
     case MEANS_VERB: return "a verb";
     case MEANS_NOUN: return "a noun";
-    case MEANS_DIRECTION: return "a direction number (1..10)";
+    case MEANS_DIRECTION: return format("a direction number (1..%d)", DIRECTION_COUNT);
     case MEANS_MESSAGE: return "a message number";
-    case MEANS_SYSMSG: return "a system message number (1..31)";
+    case MEANS_SYSMSG: return format("a system message number (1..%d)", SYSMSG_SLOTS - 1);
     case MEANS_SHOW: return "a show number";
+    case MEANS_MOVE_WAY: return "0 (any direction), 1 (a way out) or 2 (no way out)";
     default: return "nothing";
     }
 }
@@ -63,13 +65,21 @@ arg_meaning meaning_of(const rule_keyword* k, int argument) {
 
 // ---------------------------------------------------------------- words
 
-// Where a word that is a name of another kind is said to belong.
+// The kind of line a word starts when it begins one ("if": KIND_IF), 0
+// for a word that starts none.
+char prefix_kind(const std::string& word) {
+    for (const line_prefix& prefix : LINE_PREFIXES)
+        if (word.size() + 1 == prefix.text.size() && starts_with_nocase(prefix.text.data(), word.c_str()))
+            return prefix.kind;
+    return 0;
+}
+
 // A word of the rule language that does not belong where it stands.
 std::string misplaced_word(const std::string& word, bool condition_line) {
-    if (compare_nocase(word.c_str(), "then") == 0 || compare_nocase(word.c_str(), "do") == 0)
+    char starts = prefix_kind(word);
+    if (starts == KIND_ACTION)
         return in_quotes(word) + " inside a line does nothing; start a new line with it for the actions";
-    if (compare_nocase(word.c_str(), "or") == 0 || compare_nocase(word.c_str(), "if") == 0 ||
-        compare_nocase(word.c_str(), "while") == 0)
+    if (starts == KIND_OR || starts == KIND_IF || starts == KIND_WHILE)
         return in_quotes(word) + " inside a line does nothing (all conditions of one line must hold); "
                "start a new line with it";
     if (condition_line && find_in(keywords_of_kind(KIND_ACTION), word))
@@ -91,14 +101,6 @@ std::string other_use(const known_words& k, const std::string& word, bool condit
     return "";
 }
 
-std::string unknown_keyword(const known_words& k, const std::string& word, bool condition_line) {
-    std::string known = other_use(k, word, condition_line);
-    if (!known.empty()) return known;
-    if (is_number_word(word)) return "the number " + word + " belongs to no condition or action before it";
-    return format("unknown %s %s", condition_line ? "condition" : "action", in_quotes(word).c_str()) +
-           (condition_line ? k.conditions : k.actions).suggest(word);
-}
-
 // A word that a rule line does not see yet may be defined further down.
 std::string defined_later(const known_words& k, const std::string& word, arg_meaning m) {
     const char* what = m == MEANS_VERB ? "verb" : m == MEANS_NOUN ? "noun" : "variable";
@@ -106,6 +108,17 @@ std::string defined_later(const known_words& k, const std::string& word, arg_mea
     if (!found) return "";
     return format("the %s %s is defined only after this line; a rule sees only the words defined above it",
                   what, in_quotes(word).c_str());
+}
+
+std::string unknown_keyword(const known_words& k, const std::string& word, bool condition_line) {
+    std::string known = other_use(k, word, condition_line);
+    if (!known.empty()) return known;
+    if (is_number_word(word)) return "the number " + word + " belongs to no condition or action before it";
+    // A variable's name alone is a test, once the variable is defined.
+    std::string later = condition_line ? defined_later(k, word, MEANS_VARIABLE) : "";
+    if (!later.empty()) return later;
+    return format("unknown %s %s", condition_line ? "condition" : "action", in_quotes(word).c_str()) +
+           (condition_line ? k.conditions : k.actions).suggest(word);
 }
 
 // A word tried as an argument that gave nothing.
@@ -120,7 +133,7 @@ std::string unusable_argument(const known_words& k, const rule_word& w, arg_mean
                    (w.keyword->first_arg & ARG_VARIABLE ? k.nouns_and_variables : k.nouns).suggest(word);
         return "unknown variable " + in_quotes(word) + k.variables.suggest(word);
     }
-    std::string text = format("%s takes %s, not %s", in_quotes(w.keyword->word).c_str(), meaning_name(m),
+    std::string text = format("%s takes %s, not %s", in_quotes(w.keyword->word).c_str(), meaning_name(m).c_str(),
                               in_quotes(word).c_str());
     int16_t noun = k.noun_number(word);
     if (m == MEANS_OBJECT && noun > 0 && size_t(noun) < k.object_of_noun.size() && k.object_of_noun[size_t(noun)])
@@ -128,7 +141,29 @@ std::string unusable_argument(const known_words& k, const rule_word& w, arg_mean
     return text;
 }
 
+// A line that is a block form but for its case or its blanks ("THEN {",
+// "then  {"): it is read as an action line. The form it resembles, else null.
+const block_form* near_block_form(const std::string& line) {
+    std::string plain;
+    for (char ch : line) {
+        char lowered = ch >= 'A' && ch <= 'Z' ? char(ch - 'A' + 'a') : ch == '\t' ? ' ' : ch;
+        if (lowered == ' ' && (plain.empty() || plain.back() == ' ')) continue;
+        plain += lowered;
+    }
+    while (!plain.empty() && plain.back() == ' ') plain.pop_back();
+    for (const block_form& form : BLOCK_FORMS)
+        if (plain == form.text) return &form;
+    return nullptr;
+}
+
 void check_words(rule_place& p, const rule_line_trace& trace) {
+    if (trace.kind == KIND_ACTION && p.line != NO_LINE) {
+        if (const block_form* form = near_block_form(p.c.lines[size_t(p.line)].text)) {
+            say(p, format("%s is read as an action line that does nothing, not as a block line: write it exactly %s",
+                          in_quotes(p.c.lines[size_t(p.line)].text).c_str(), in_quotes(std::string(form->text)).c_str()));
+            return;
+        }
+    }
     bool condition_line = is_condition_kind(trace.kind);
     const std::vector<rule_word>& words = trace.words;
     bool after_unknown = false;  // numbers after an unknown keyword are its arguments: said once
@@ -170,9 +205,12 @@ void check_words(rule_place& p, const rule_line_trace& trace) {
         }
         // "if verb take and noun lamp": the "and" is passed over, and all the
         // conditions of a line must hold anyway, which is what it says.
-        if (w.role != WORD_IGNORED || (condition_line && compare_nocase(w.text.c_str(), "and") == 0)) continue;
+        if (w.role != WORD_IGNORED || (condition_line && prefix_kind(w.text) == KIND_AND)) continue;
         arg_meaning m = meaning_of(w.keyword, w.argument);
-        bool misplaced = !misplaced_word(w.text, condition_line).empty();
+        // A keyword right after "verb" or "noun" is most likely the word meant
+        // ("if verb light" with no verb "light").
+        bool names_word = w.argument == 1 && (m == MEANS_VERB || m == MEANS_NOUN) && !prefix_kind(w.text);
+        bool misplaced = !names_word && !misplaced_word(w.text, condition_line).empty();
         if (after_then && condition_line && find_in(keywords_of_kind(KIND_ACTION), w.text)) {
             continue;  // the actions after a "then" in a condition line: said once
         } else if (w.argument && m != MEANS_NOTHING && !misplaced) {
@@ -189,8 +227,7 @@ void check_words(rule_place& p, const rule_line_trace& trace) {
         } else {
             say(p, unknown_keyword(p.c.words, w.text, condition_line));
             after_unknown = true;
-            after_then = after_then || compare_nocase(w.text.c_str(), "then") == 0 ||
-                         compare_nocase(w.text.c_str(), "do") == 0;
+            after_then = after_then || prefix_kind(w.text) == KIND_ACTION;
         }
     }
 }
@@ -217,7 +254,7 @@ bool word_number_defined(const std::vector<vocabulary_entry>& table, int n) {
 // What is wrong with an argument's value, "" when nothing.
 std::string value_problem(const rule_keyword& k, int argument, int value) {
     arg_meaning m = meaning_of(&k, argument);
-    auto needs = [&] { return format("%s needs %s", in_quotes(k.word).c_str(), meaning_name(m)); };
+    auto needs = [&] { return format("%s needs %s", in_quotes(k.word).c_str(), meaning_name(m).c_str()); };
     switch (m) {
     case MEANS_NOTHING: {
         int unset = argument == 2 ? k.second_arg : 0;
@@ -232,11 +269,10 @@ std::string value_problem(const rule_keyword& k, int argument, int value) {
         if (location_defined(value)) return "";
         if (value == 0) return argument == 1 ? needs() : "";  // a second location 0 closes the way
         return format("location %d is not defined", value);
+    case MEANS_PLACE_OR_OWNED:
+        if (value == LOC_CARRIED || value == LOC_WORN) return "";
+        [[fallthrough]];
     case MEANS_PLACE:
-        // moveall compares positions: it may take what is carried or worn.
-        if (k.code == ACT_MOVEALL && &k == keyword_of_code(keywords_of_kind(KIND_ACTION), ACT_MOVEALL) &&
-            (value == LOC_CARRIED || value == LOC_WORN))
-            return "";
         return value == 0 || location_defined(value) ? "" : format("location %d is not defined", value);
     case MEANS_POSITION:
         if (value == 0 || value == LOC_CARRIED || value == LOC_WORN || location_defined(value)) return "";
@@ -252,25 +288,25 @@ std::string value_problem(const rule_keyword& k, int argument, int value) {
         return word_number_defined(db.nouns, value) ? "" : format("no noun word has the number %d", value);
     case MEANS_DIRECTION:
         if (value == 0) return needs();
-        return value >= 1 && value <= DIRECTION_COUNT ? "" : format("direction %d is outside 1..10", value);
+        return value >= 1 && value <= DIRECTION_COUNT ? ""
+                                                       : format("direction %d is outside 1..%d", value, DIRECTION_COUNT);
     case MEANS_MESSAGE:
         if (value == 0) return needs();
         if (value >= 1 && value <= highest_message() && db.messages[size_t(value)] != 0) return "";
         return format("message %d is not defined", value);
     case MEANS_SYSMSG:
         if (value == 0) return needs();
-        if (value < 1 || value >= SYSMSG_SLOTS) return format("system message %d is outside 1..31", value);
+        if (value < 1 || value >= SYSMSG_SLOTS)
+            return format("system message %d is outside 1..%d", value, SYSMSG_SLOTS - 1);
         return db.system_messages[value] ? "" : format("system message %d is not defined", value);
     case MEANS_SHOW:
         if (value == 0) return needs();
         if (value < 1 || value > highest_show() || (!db.shows[size_t(value)].picture && !db.shows[size_t(value)].text))
             return format("show %d is not defined", value);
         return db.shows[size_t(value)].picture ? "" : format("show %d has no picture, so it is never shown", value);
-    case MEANS_NUMBER:
-        if (k.code == COND_MOVE && &k == keyword_of_code(keywords_of_kind(KIND_IF), COND_MOVE) && argument == 1 &&
-            (value < 0 || value > 2))
-            return "\"move\" takes 0 (any direction), 1 (a way out) or 2 (no way out)";
-        return "";
+    case MEANS_MOVE_WAY:
+        return value >= 0 && value <= 2 ? "" : format("%s takes %s", in_quotes(k.word).c_str(), meaning_name(m).c_str());
+    case MEANS_NUMBER: return "";
     }
     return "";
 }
@@ -364,7 +400,8 @@ void check_blocks(check_context& c, int table) {
         rule_place p{c, table, i, rule_line(c, table, i), {}};
         char kind = records[size_t(i)].line_kind;
         if (is_opener_kind(kind)) {
-            if (open.size() >= 15) say(p, "more than 15 blocks are open here; this one is ignored");
+            if (open.size() >= size_t(MAX_BLOCK_DEPTH))
+                say(p, format("more than %d blocks are open here; this one is ignored", MAX_BLOCK_DEPTH));
             else open.push_back(i);
         } else if (kind == KIND_END) {
             if (open.empty()) say(p, "this block closer has no block open; it is ignored");

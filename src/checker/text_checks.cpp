@@ -180,8 +180,8 @@ void check_texts(check_context& c) {
     }
     for (int n = 1; n <= highest_show(); ++n)
         check_pool_text(t, db.shows[size_t(n)].text, {format("the text of show %d", n), line_in(d.shows, n)});
-    check_text(t, db.StatusLine, 0, {"StatusLine", d.status_line});
-    check_text(t, db.Prompt, 0, {"Prompt", d.prompt});
+    check_text(t, db.StatusLine, 0, {"StatusLine", setting_line(c, db.StatusLine)});
+    check_text(t, db.Prompt, 0, {"Prompt", setting_line(c, db.Prompt)});
     for (size_t i = 0; i < c.lines.size(); ++i)
         if (!c.lines[i].written.empty()) check_written_line(c, int(i));
 }

@@ -62,8 +62,8 @@ rule_uses uses_of_rules() {
 
 void check_start_and_darkness(check_context& c, const rule_uses& u) {
     if (!location_defined(db.StartLocation)) {
-        if (c.defined.start_location != NO_LINE)
-            warn(c, c.defined.start_location, format("StartLocation %d is not a defined location", db.StartLocation));
+        if (int line = setting_line(c, &db.StartLocation); line != NO_LINE)
+            warn(c, line, format("StartLocation %d is not a defined location", db.StartLocation));
         else
             warn(c, NO_LINE, format("the game starts in location %d (StartLocation's default), which is not defined",
                                     db.StartLocation));
