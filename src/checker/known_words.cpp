@@ -100,8 +100,7 @@ std::string word_suggester::suggest(const std::string& word) const {
     int limit = word.size() < 3 ? 0 : word.size() < 6 ? 1 : 2;
     if (limit == 0) return "";
     const std::string* best = closest(word, limit);
-    if (!best || distance(word, *best, 0) == 0) return "";  // the word itself, in another case, is no suggestion
-    return " (did you mean " + in_quotes(*best) + "?)";
+    return best ? " (did you mean " + in_quotes(*best) + "?)" : "";
 }
 
 std::string did_you_mean(const std::string& word, const std::vector<std::string>& candidates) {

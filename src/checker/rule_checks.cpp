@@ -1,6 +1,7 @@
 // Rule lines: words the compiler passed over, arguments that are missing,
 // of the wrong kind or outside the tables, blocks that do not balance, and
 // while lines without a body.
+#include <algorithm>
 #include <set>
 #include <utility>
 
@@ -191,7 +192,9 @@ void check_words(rule_place& p, const rule_line_trace& trace) {
             while (next < words.size() && words[next].role == WORD_NOT) ++next;
             bool negates = next < words.size() &&
                            (words[next].role == WORD_KEYWORD || words[next].role == WORD_VARIABLE_TEST);
-            if (!negates) say(p, "\"not\" is followed by no condition, so it does nothing");
+            // A variable defined only further down is said of its own word.
+            bool later = next < words.size() && condition_line && p.c.words.variable_slot(words[next].text);
+            if (!negates && !later) say(p, "\"not\" is followed by no condition, so it does nothing");
             else if (words[next].role == WORD_KEYWORD && !words[next].keyword->negatable)
                 say(p, in_quotes(words[next].keyword->word) + " cannot be negated; the \"not\" is ignored");
             continue;
@@ -449,6 +452,178 @@ void check_unconditional_actions(check_context& c) {
     }
 }
 
+// ---------------------------------------------------------------- what rules read and change
+
+// The parts of the game's state a run of rule lines reads or changes.
+struct state_use {
+    std::set<int> variables, objects;
+    bool all_objects = false;  // moveall; free and dark read every object
+    bool location = false;     // where the player is
+    bool light = false;
+    bool ways = false;   // the exits, which move reads
+    bool chance = false; // random and continued: may change with nothing changed
+    bool ends = false;   // break, halt or quit: a loop can end without its condition
+};
+
+void add_reads(const statement_record& r, state_use& u) {
+    for (int slot = 0; slot < OPCODE_SLOTS && r.opcodes[slot] != OPCODE_UNUSED; ++slot) {
+        int op = r.opcodes[slot];
+        int code = op < 0 ? -op : op, a1 = r.arg1[slot];
+        switch (code) {
+        case COND_EQ:
+        case COND_GT:
+        case COND_LT: u.variables.insert(a1); break;
+        case COND_HERE:
+        case COND_PRESENT: u.location = true; [[fallthrough]];
+        case COND_EXIST:
+        case COND_ISIN:
+        case COND_CARRIED:
+        case COND_WORN:
+        case COND_OWNED: u.objects.insert(a1); break;
+        case COND_FREE: u.all_objects = true; break;
+        case COND_DARK: u.all_objects = u.location = u.light = true; break;
+        case COND_AT: u.location = true; break;
+        case COND_MOVE: u.location = u.ways = true; break;
+        case COND_RANDOM:
+        case COND_CONTINUED: u.chance = true; break;
+        default: break;  // the command's words and the pass do not change within it
+        }
+    }
+}
+
+void add_writes(const statement_record& r, state_use& u) {
+    for (int slot = 0; slot < OPCODE_SLOTS && r.opcodes[slot] != OPCODE_UNUSED; ++slot) {
+        int op = r.opcodes[slot];
+        if (op < 0) continue;  // a negated action does nothing
+        int a1 = r.arg1[slot], a2 = r.arg2[slot];
+        switch (op) {
+        case ACT_SET:
+        case ACT_ADD:
+        case ACT_SUB:
+        case ACT_MCHOICE:
+        case ACT_BCHOICE: u.variables.insert(a1); break;
+        case ACT_SWAP: u.objects.insert(a2); [[fallthrough]];
+        case ACT_CREATE:
+        case ACT_DESTROY:
+        case ACT_GET:
+        case ACT_WEAR:
+        case ACT_PUT: u.objects.insert(a1); break;
+        case ACT_MOVEALL: u.all_objects = true; break;
+        case ACT_GO: u.location = true; break;
+        case ACT_LIGHT: u.light = true; break;
+        case ACT_EXIT:
+        case ACT_SUBST: u.ways = true; break;
+        case ACT_BREAK:
+        case ACT_HALT:
+        case ACT_QUIT: u.ends = true; break;
+        default: break;
+        }
+    }
+}
+
+// Whether the changes touch anything the reads read.
+bool touches(const state_use& reads, const state_use& changes) {
+    for (int v : reads.variables)
+        if (changes.variables.count(v)) return true;
+    bool objects_read = reads.all_objects || !reads.objects.empty();
+    if (changes.all_objects && objects_read) return true;
+    if (reads.all_objects && !changes.objects.empty()) return true;
+    for (int o : reads.objects)
+        if (changes.objects.count(o)) return true;
+    return (reads.location && changes.location) || (reads.light && changes.light) || (reads.ways && changes.ways);
+}
+
+// The end of the chain of conditions that starts at `i` (an if or while line
+// with the or and and lines after it): the index after it.
+int chain_end(const std::vector<statement_record>& records, int i) {
+    int next = i + 1;
+    while (next < int(records.size()) &&
+           (records[size_t(next)].line_kind == KIND_AND || records[size_t(next)].line_kind == KIND_OR))
+        ++next;
+    return next;
+}
+
+// The index after the line or block that starts at `i`.
+int body_end(const std::vector<statement_record>& records, int i) {
+    if (i >= int(records.size()) || !is_opener_kind(records[size_t(i)].line_kind)) return i + 1;
+    int depth = 0;
+    for (int j = i; j < int(records.size()); ++j) {
+        char kind = records[size_t(j)].line_kind;
+        if (is_opener_kind(kind)) ++depth;
+        if (kind == KIND_END && --depth == 0) return j + 1;
+    }
+    return int(records.size());
+}
+
+state_use reads_of(const std::vector<statement_record>& records, int from, int to) {
+    state_use u;
+    for (int j = from; j < to; ++j) add_reads(records[size_t(j)], u);
+    return u;
+}
+
+state_use changes_of(const std::vector<statement_record>& records, int from, int to) {
+    state_use u;
+    for (int j = from; j < to && j < int(records.size()); ++j)
+        if (records[size_t(j)].line_kind == KIND_ACTION) add_writes(records[size_t(j)], u);
+    return u;
+}
+
+// A while loop whose body changes nothing its conditions read repeats, once
+// they hold, until the loop guard stops the pass.
+void check_loops(check_context& c, int table) {
+    const std::vector<statement_record>& records = records_of(table);
+    for (int i = 0; i < int(records.size()); ++i) {
+        if (records[size_t(i)].line_kind != KIND_WHILE) continue;
+        int body = chain_end(records, i);
+        if (body >= int(records.size())) continue;  // no body: check_blocks says so
+        char kind = records[size_t(body)].line_kind;
+        if (kind != KIND_ACTION && !is_opener_kind(kind)) continue;
+        state_use reads = reads_of(records, i, body);
+        state_use changes = changes_of(records, body, body_end(records, body));
+        if (reads.chance || changes.ends || touches(reads, changes)) continue;
+        rule_place p{c, table, i, rule_line(c, table, i), {}};
+        say(p, "nothing in this loop's body changes what its conditions read, so once they hold it repeats until "
+               "the loop guard stops it (change what they test, or end the loop with \"break\")");
+    }
+}
+
+// In the actions, the lines of a plain or fbegin block are all tried in
+// turn: an action that changes what a later test of the same block reads
+// lets both answers run in one command ("if carried 7" ... "if not carried 7").
+void check_block_tests(check_context& c) {
+    const std::vector<statement_record>& records = db.actions;
+    for (int open = 0; open < int(records.size()); ++open) {
+        char kind = records[size_t(open)].line_kind;
+        if (kind != KIND_BEGIN && kind != KIND_FBEGIN) continue;
+        int close = body_end(records, open) - 1;
+        std::vector<std::pair<int, state_use>> answers;  // the action lines of the tests before, with their changes
+        for (int j = open + 1; j < close;) {
+            char line = records[size_t(j)].line_kind;
+            if (line != KIND_IF) {
+                j = is_opener_kind(line) ? body_end(records, j) : j + 1;
+                continue;  // a line no test decides runs every time: it answers no test
+            }
+            int body = chain_end(records, j), end = body_end(records, body);
+            state_use reads = reads_of(records, j, body);
+            auto earlier = std::find_if(answers.begin(), answers.end(),
+                                        [&](const auto& answer) { return touches(reads, answer.second); });
+            if (earlier != answers.end()) {
+                rule_place p{c, ACTIONS_TABLE, j, rule_line(c, ACTIONS_TABLE, j), {}};
+                int at = rule_line(c, ACTIONS_TABLE, earlier->first);
+                std::string where =
+                    at == NO_LINE ? "" : format(" (%s:%d)", c.lines[size_t(at)].file.c_str(), c.lines[size_t(at)].number);
+                say(p, format("an action earlier in this block%s changes what this test reads, so both can run in "
+                              "one command; if only the first that holds should run, open the block with \"{+\" "
+                              "(sbegin)",
+                              where.c_str()));
+                break;
+            }
+            answers.push_back({body, changes_of(records, body, end)});
+            j = end;
+        }
+    }
+}
+
 }  // namespace
 
 void check_rules(check_context& c) {
@@ -462,6 +637,8 @@ void check_rules(check_context& c) {
             check_record(p, records[size_t(i)]);
         }
         check_blocks(c, table);
+        check_loops(c, table);
     }
     check_unconditional_actions(c);
+    check_block_tests(c);
 }
