@@ -159,9 +159,11 @@ const block_form* near_block_form(const std::string& line) {
 
 void check_words(rule_place& p, const rule_line_trace& trace) {
     if (trace.kind == KIND_ACTION && p.line != NO_LINE) {
-        if (const block_form* form = near_block_form(p.c.lines[size_t(p.line)].text)) {
+        const std::string& text = p.c.lines[size_t(p.line)].text;
+        if (const block_form* form = near_block_form(text)) {
+            std::string written = text.substr(std::min(text.find_first_not_of(" \t"), text.size()));
             say(p, format("%s is read as an action line that does nothing, not as a block line: write it exactly %s",
-                          in_quotes(p.c.lines[size_t(p.line)].text).c_str(), in_quotes(std::string(form->text)).c_str()));
+                          in_quotes(written).c_str(), in_quotes(std::string(form->text)).c_str()));
             return;
         }
     }

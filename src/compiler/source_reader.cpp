@@ -95,7 +95,7 @@ void cut_trailing_blanks(char* line) {
 source_section header_section(const char* line) {
     if (line[0] != '[') return SECTION_NONE;  // every header begins so
     for (const section_header& h : SECTION_HEADERS)
-        if (compare_nocase_n(line, h.text, int(std::strlen(h.text))) == 0) return h.section;
+        if (starts_with_nocase(line, h.text)) return h.section;
     return SECTION_NONE;
 }
 
