@@ -167,16 +167,22 @@ std::string explanation(check_context& c, int index) {
     return "the line is refused";
 }
 
+constexpr size_t LONGEST_WORD = 40;  // longer runs without a blank are said as no word
+
 // A text cut between two letters shows the word in two: "thro ws".
 std::string cut_word(const check_context& c, size_t index) {
     const checked_line& line = c.lines[index];
     if (index + 1 >= c.lines.size()) return "";
     const checked_line& rest = c.lines[index + 1];
     if (rest.file != line.file || rest.number != line.number + 1 || line.text.empty() || rest.text.empty()) return "";
-    if (line.text.back() == ' ' || rest.text.front() == ' ') return "";
+    // Only a text line goes on where the cut left it, joined with a blank.
+    bool texts = rest.section == SECTION_SHOWS || rest.section == SECTION_LOCATIONS ||
+                 rest.section == SECTION_OBJECTS || rest.section == SECTION_MESSAGES;
+    if (!texts || rest.text[0] == '#' || line.text.back() == ' ' || rest.text.front() == ' ') return "";
     size_t start = line.text.find_last_of(' ');
     std::string head = line.text.substr(start == std::string::npos ? 0 : start + 1);
     std::string tail = rest.text.substr(0, rest.text.find(' '));
+    if (head.size() + tail.size() > LONGEST_WORD) return "";  // no word: a run of letters without blanks
     return format(", and the cut falls inside the word %s, which is shown as %s", in_quotes(head + tail).c_str(),
                   in_quotes(head + " " + tail).c_str());
 }

@@ -208,11 +208,10 @@ int wrapped_lines(std::string text, int columns) {
     return lines + (forced_break || int(text.size()) > line_start ? 1 : 0);
 }
 
-// Whether anything is listed after a location's description: the objects
-// that start there, or its exits.
-bool lists_after_description(int n) {
-    for (int o = 1; o <= highest_object(); ++o)
-        if (object_defined(o) && db.objects[size_t(o)].initial_location == n) return true;
+// Whether anything is listed after a location's description: an object
+// that starts there (objects_at), or an exit.
+bool lists_after_description(int n, const std::vector<bool>& objects_at) {
+    if (objects_at[size_t(n)]) return true;
     if (!db.ShowExits) return false;
     for (int k = 0; k < DIRECTION_COUNT; ++k)
         if (db.locations[size_t(n)].exits[k] != 0) return true;
@@ -223,11 +222,16 @@ void check_description_boxes(check_context& c) {
     const text_rect& box = *region_text_rect(REGION_DESCRIPTION);
     int columns = (box.x2 - box.x1) / gfx_default_font()->width;
     int rows = (box.y2 - box.y1 + LINE_STEP - 1) / LINE_STEP;
+    std::vector<bool> objects_at(db.locations.size());
+    for (int o = 1; o <= highest_object(); ++o) {
+        int at = db.objects[size_t(o)].initial_location;
+        if (object_defined(o) && at >= 0 && at < int(objects_at.size())) objects_at[size_t(at)] = true;
+    }
     for (int n = 0; n <= highest_location(); ++n) {
         const location_record& l = db.locations[size_t(n)];
         if (!location_defined(n) || !l.description) continue;
         int lines = wrapped_lines(with_values(pool_text(l.description)), columns);
-        bool more = lists_after_description(n);
+        bool more = lists_after_description(n, objects_at);
         if (lines < rows || (lines == rows && !more)) continue;
         warn(c, line_in(c.defined.locations, n),
              format("the description of %s takes %d lines, but its box shows %d lines of %d characters: %s never "
