@@ -43,8 +43,8 @@ std::string system_problem(const std::string& text) {
     std::string key = text.substr(0, text.find('='));
     std::string hint = did_you_mean(key, setting_keys());
     if (text.find('=') == std::string::npos)
-        return "a [System] line is a setting, as in " + in_quotes(SYSTEM_SETTINGS[1].example) + "; this one has no \"=\"" +
-               hint;
+        return "a [System] line is a setting, as in " + in_quotes(setting_of_field(&db.StartLocation).example) +
+               "; this one has no \"=\"" + hint;
     return "unknown setting " + in_quotes(key) + hint;
 }
 
