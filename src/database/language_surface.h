@@ -91,11 +91,20 @@ inline constexpr record_format RECORD_FORMATS[] = {
      "at least one word after the number", ""},
 };
 
+// The rows stand in the order of their sections, one for each section from
+// [Sysmsg] to [Nouns], so a section finds its row at once (the parsers ask
+// for it on every definition line).
+constexpr bool formats_in_section_order() {
+    int row = 0;
+    for (const record_format& f : RECORD_FORMATS)
+        if (f.section != SECTION_SYSMSG + row++) return false;
+    return SECTION_SYSMSG + row - 1 == SECTION_NOUNS;
+}
+static_assert(formats_in_section_order());
+
 // The definition lines of a section; nullptr for a section without them.
 constexpr const record_format* record_format_of(source_section section) {
-    for (const record_format& f : RECORD_FORMATS)
-        if (f.section == section) return &f;
-    return nullptr;
+    return section >= SECTION_SYSMSG && section <= SECTION_NOUNS ? &RECORD_FORMATS[section - SECTION_SYSMSG] : nullptr;
 }
 
 // ---------------------------------------------------------------- settings
