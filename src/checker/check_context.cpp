@@ -10,6 +10,7 @@
 definition_lines::definition_lines() {
     for (int& line : sysmsgs) line = NO_LINE;
     for (int& line : directions) line = NO_LINE;
+    for (int& line : settings) line = NO_LINE;
 }
 
 void report(check_context& c, int line, const char* severity, const std::string& text) {
@@ -27,6 +28,7 @@ std::vector<check_problem> ordered_findings(const check_context& c) {
     std::vector<check_problem> problems;
     for (size_t i : order) {
         const finding& f = c.findings[i];
+        if (f.line != NO_LINE && size_t(f.line) < c.folded.size() && c.folded[size_t(f.line)]) continue;
         if (f.line == NO_LINE) {
             problems.push_back({c.game_file, 0, f.severity, f.text});
         } else {
@@ -84,6 +86,26 @@ int line_of_text(const check_context& c, uint32_t offset) {
 
 int line_in(const std::vector<int>& lines, int n) {
     return n >= 0 && size_t(n) < lines.size() ? lines[size_t(n)] : NO_LINE;
+}
+
+namespace {
+
+const void* field_of(const system_setting& s) {
+    if (s.number) return s.number(db);
+    if (s.text) return s.text(db);
+    return nullptr;
+}
+
+}  // namespace
+
+const system_setting& setting_of_field(const void* field) {
+    for (const system_setting& s : SYSTEM_SETTINGS)
+        if (field_of(s) == field) return s;
+    return SYSTEM_SETTINGS[0];  // every field a check names has its row
+}
+
+int setting_line(const check_context& c, const void* field) {
+    return c.defined.settings[&setting_of_field(field) - SYSTEM_SETTINGS];
 }
 
 bool location_defined(int n) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -34,9 +35,9 @@ struct definition_lines {
     std::vector<int> verbs, nouns, variables;  // by entry
     std::vector<int> rules[2];                 // by record: EVENTS_TABLE, ACTIONS_TABLE
     std::vector<rule_line_trace> traces[2];    // the words of each rule record's line
-    int start_location = NO_LINE;
-    int status_line = NO_LINE;
-    int prompt = NO_LINE;
+    // By row of SYSTEM_SETTINGS: the line that set the setting last (a
+    // refused value sets nothing).
+    int settings[std::size(SYSTEM_SETTINGS)];
     definition_lines();
 };
 
@@ -54,6 +55,9 @@ struct check_context {
     std::vector<finding> findings;
     known_words words;                     // taken in once the game is read
     std::vector<bool> variables_in_texts;  // by slot: named as %name% in some text (check_texts)
+    // By line: read in the wrong section after a header that names none; the
+    // header's finding says so once and their own findings are left out.
+    std::vector<bool> folded;
 };
 
 // ---------------------------------------------------------------- findings
@@ -61,7 +65,7 @@ struct check_context {
 void report(check_context& c, int line, const char* severity, const std::string& text);
 inline void warn(check_context& c, int line, const std::string& text) { report(c, line, "warning", text); }
 // Every finding, in the order of the lines they are about (those about the
-// whole game last).
+// whole game last), without those about folded lines.
 std::vector<check_problem> ordered_findings(const check_context& c);
 // Prints them, one line each. Returns how many there were.
 int print_findings(const check_context& c);
@@ -80,6 +84,10 @@ std::string did_you_mean(const std::string& word, const std::vector<std::string>
 int line_of_text(const check_context& c, uint32_t offset);
 // The line that defined a record, NO_LINE when unknown.
 int line_in(const std::vector<int>& lines, int n);
+// The line that set the setting whose field this is, NO_LINE when none did.
+int setting_line(const check_context& c, const void* field);
+// The setting whose field this is.
+const system_setting& setting_of_field(const void* field);
 
 bool location_defined(int n);
 bool object_defined(int n);

@@ -81,6 +81,7 @@ int check_game(const std::string& source_name, const std::string& compiled_name,
     int result = read_and_check(c, source_name, compiled_name, compiled_only);
     if (result == CHECK_NO_GAME) return 1;
     int found = print_findings(c);
+    if (result == 0 && found == 0) std::fprintf(stderr, "%s: no problems found\n", c.game_file.c_str());
     return result != 0 || found > 0 ? 1 : 0;
 }
 

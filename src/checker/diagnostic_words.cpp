@@ -1,89 +1,94 @@
 // The compiler's numbered diagnostics again, each said in words with what
 // the line should look like, and the lines the reader had to cut.
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
 #include "check_context.h"
 #include "compiler/compiler.h"
 
 namespace {
 
+// A setting's key without its "=".
+std::string key_name(const system_setting& s) { return std::string(s.key, std::strlen(s.key) - 1); }
+
 // The [System] keys without their "=", for suggestions.
 std::vector<std::string> setting_keys() {
     std::vector<std::string> keys;
-    for (int i = 0; const char* key = system_setting_key(i); ++i) keys.push_back(std::string(key, std::strlen(key) - 1));
+    for (const system_setting& s : SYSTEM_SETTINGS) keys.push_back(key_name(s));
     return keys;
-}
-
-bool starts_with_nocase(const std::string& text, const char* key) {
-    return compare_nocase_n(text.c_str(), key, int(std::strlen(key))) == 0;
 }
 
 std::string numbered(int code) {
     return code < 0 ? format("(error %d)", -code) : format("(warning %d)", code);
 }
 
+// Why a setting refused its value, "" for a setting that refuses none.
+std::string refused_value(const system_setting& s) {
+    std::string key = key_name(s);
+    switch (s.kind) {
+    case SET_NONZERO:
+        return format("%s needs %s other than 0, as in %s; it keeps its value", key.c_str(), s.value,
+                      in_quotes(s.example).c_str());
+    case SET_LETTERS: return format("%s needs %s, as in %s", key.c_str(), s.value, in_quotes(s.example).c_str());
+    case SET_SWITCH: return format("%s takes %s, in lower case", key.c_str(), s.value);
+    case SET_COLOUR: return format("%s takes %s from %d to %d", key.c_str(), s.value, s.lowest, s.highest);
+    default: return "";
+    }
+}
+
 std::string system_problem(const std::string& text) {
-    if (starts_with_nocase(text, "StartLocation="))
-        return "StartLocation needs a location number other than 0, as in \"StartLocation=1\"; it keeps its value";
-    if (starts_with_nocase(text, "MaxItems="))
-        return "MaxItems needs a number other than 0, as in \"MaxItems=5\"; it keeps its value";
-    if (starts_with_nocase(text, "Boolean="))
-        return "Boolean needs two letters, the yes key then the no key, as in \"Boolean=yn\"";
-    if (starts_with_nocase(text, "ShowExits="))
-        return "ShowExits takes 1 or y (list the exits) or 0 or n (do not), in lower case";
-    if (starts_with_nocase(text, "BgColor=") || starts_with_nocase(text, "FgColor="))
-        return text.substr(0, 7) + " takes a colour number from 0 to 15";
+    if (const system_setting* s = setting_of_line(text.c_str())) {
+        std::string refused = refused_value(*s);
+        if (!refused.empty()) return refused;
+    }
     std::string key = text.substr(0, text.find('='));
     std::string hint = did_you_mean(key, setting_keys());
     if (text.find('=') == std::string::npos)
-        return "a [System] line is a setting, as in \"StartLocation=1\"; this one has no \"=\"" + hint;
+        return "a [System] line is a setting, as in " + in_quotes(setting_of_field(&db.StartLocation).example) +
+               "; this one has no \"=\"" + hint;
     return "unknown setting " + in_quotes(key) + hint;
 }
 
-// A line of a section whose lines all begin "#", the number and ",".
-std::string numbered_line_problem(const checked_line& line, const char* what, int low, int high,
-                                  const char* example) {
+// What a definition line with too few fields lacks.
+std::string needs_fields(const record_format& f) {
+    return format("%s needs %s, as in %s%s", f.subject, f.needs, in_quotes(f.example).c_str(), f.after);
+}
+
+// A line of a section whose lines all begin "#", the number and ",". A
+// number in range is refused only for want of the comma and the text after it.
+std::string numbered_line_problem(const checked_line& line, const record_format& f) {
     if (line.text[0] != '#')
-        return format("%s lines begin with \"#\", the number and a comma, as in \"%s\"", what, example);
-    return format("%s number %d is outside %d..%d", what, read_atoi(line.text.c_str() + 1), low, high);
+        return format("%s lines begin with \"#\", the number and a comma, as in %s", f.record,
+                      in_quotes(f.example).c_str());
+    int number = read_atoi(line.text.c_str() + 1);
+    if (number >= f.lowest && number <= f.highest) return needs_fields(f);
+    return format("%s number %d is outside %d..%d", f.record, number, f.lowest, f.highest);
 }
 
 // A line of a section of records with text lines after each definition.
-std::string record_line_problem(const checked_line& line, const char* what, int low, int high) {
+std::string record_line_problem(const checked_line& line, const record_format& f) {
     if (line.text[0] != '#')
-        return format("a text line with no %s defined before it (a refused definition does not count)", what);
-    return format("%s number %d is outside %d..%d", what, read_atoi(line.text.c_str() + 1), low, high);
+        return format("a text line with no %s defined before it (a refused definition does not count)", f.record);
+    return format("%s number %d is outside %d..%d", f.record, read_atoi(line.text.c_str() + 1), f.lowest, f.highest);
 }
 
 std::string missing_field(source_section section) {
-    switch (section) {
-    case SECTION_SHOWS: return "a show needs a picture file after its number, as in \"#1,title.png\"";
-    case SECTION_LOCATIONS:
-        return "a location needs a name, a picture (which may be empty) and flags, as in \"#3,Library,,0\"";
-    case SECTION_OBJECTS:
-        return "an object needs a name, a location and flags, as in \"#4,a key,3,1\" (then optionally a noun)";
-    case SECTION_VERBS: return "a verb line needs at least one word after the number, as in \"#14,get,take\"";
-    case SECTION_NOUNS: return "a noun line needs at least one word after the number, as in \"#1,lamp\"";
-    case SECTION_EVENTS:
-    case SECTION_ACTIONS: return "a rule line with nothing after its first word";
-    default: return "a field is missing";
-    }
+    if (const record_format* f = record_format_of(section)) return needs_fields(*f);
+    if (section == SECTION_EVENTS || section == SECTION_ACTIONS) return "a rule line with nothing after its first word";
+    return "a field is missing";
 }
 
 std::string warning_1(const checked_line& line) {
     switch (line.section) {
     case SECTION_NONE: return "a line before the first section header, such as [System]; it is not read";
     case SECTION_SYSTEM: return system_problem(line.text);
-    case SECTION_SYSMSG: return numbered_line_problem(line, "system message", 1, SYSMSG_SLOTS - 1, "#10,OK.");
-    case SECTION_DIRECTIONS: return numbered_line_problem(line, "direction", 1, DIRECTION_COUNT, "#1,north");
-    case SECTION_SHOWS: return record_line_problem(line, "show", 1, HIGHEST_SHOW_LIMIT);
-    case SECTION_LOCATIONS: return record_line_problem(line, "location", 0, HIGHEST_LOCATION_LIMIT);
-    case SECTION_OBJECTS: return record_line_problem(line, "object", 1, HIGHEST_OBJECT_LIMIT);
-    case SECTION_MESSAGES: return numbered_line_problem(line, "message", 1, HIGHEST_MESSAGE_LIMIT, "#1,Hello.");
-    case SECTION_VERBS: return numbered_line_problem(line, "verb", 1, HIGHEST_WORD_NUMBER, "#14,get,take");
-    case SECTION_NOUNS: return numbered_line_problem(line, "noun", 1, HIGHEST_WORD_NUMBER, "#1,lamp");
+    case SECTION_SYSMSG:
+    case SECTION_DIRECTIONS:
+    case SECTION_MESSAGES:
+    case SECTION_VERBS:
+    case SECTION_NOUNS: return numbered_line_problem(line, *record_format_of(line.section));
+    case SECTION_SHOWS:
+    case SECTION_LOCATIONS:
+    case SECTION_OBJECTS: return record_line_problem(line, *record_format_of(line.section));
     default: return "the line is refused";
     }
 }
@@ -94,15 +99,10 @@ std::string folder_of(const std::string& file) {
     return slash == std::string::npos ? std::string() : file.substr(0, slash + 1);
 }
 
-bool is_file(const std::string& name) {
-    std::error_code ignored;
-    return std::filesystem::is_regular_file(name, ignored);
-}
-
 std::string include_problem(const checked_line& line) {
     std::string name = line.text.substr(1);
     if (line.code == ERROR_NO_INCLUDE) {
-        if (is_file(name) || (name[0] != '/' && is_file(folder_of(line.file) + name)))
+        if (!find_include_file(name.c_str(), line.file.c_str()).empty())
             return format("the include file %s cannot be read: include files nest more than %d deep or more "
                           "than %d are opened (does a file include itself?)",
                           in_quotes(name).c_str(), MAX_INCLUDE_DEPTH, MAX_INCLUDE_FILES);
@@ -119,14 +119,43 @@ std::vector<std::string> section_names() {
     return names;
 }
 
-std::string explanation(const checked_line& line) {
-    if (line.kind == LINE_INCLUDE) return include_problem(line);
-    if (line.kind == LINE_BAD_HEADER) {
-        size_t close = line.text.find(']');
-        std::string header = close == std::string::npos ? line.text : line.text.substr(0, close + 1);
-        return in_quotes(header) + " is not a section header" + did_you_mean(header, section_names()) +
-               "; the lines after it go on in the section before";
+// The lines of the same file after a header that names no section, up to
+// the next header: the indexes of c.lines they have.
+std::vector<int> lines_after_header(const check_context& c, int header) {
+    std::vector<int> run;
+    const std::string& file = c.lines[size_t(header)].file;
+    for (size_t i = size_t(header) + 1; i < c.lines.size(); ++i) {
+        const checked_line& line = c.lines[i];
+        if (line.file != file) continue;  // an included file's lines are in its own sections
+        if (line.kind == LINE_HEADER || line.kind == LINE_BAD_HEADER) break;
+        if (line.kind != LINE_INCLUDE) run.push_back(int(i));  // an included file opens its own sections
     }
+    return run;
+}
+
+// Where the lines after a header that names no section went.
+std::string read_as(const checked_line& header, size_t count) {
+    if (count == 0) return "";
+    std::string lines = count == 1 ? "the line after it" : format("the %zu lines after it", count);
+    if (header.section == SECTION_NONE) return "; " + lines + " belong to no section and are not read";
+    return "; " + lines + (count == 1 ? " is read as " : " are read as ") + header_of(header.section) +
+           (count == 1 ? ", so it is not checked further" : ", so they are not checked further");
+}
+
+std::string bad_header(check_context& c, int index) {
+    const checked_line& line = c.lines[size_t(index)];
+    size_t close = line.text.find(']');
+    std::string header = close == std::string::npos ? line.text : line.text.substr(0, close + 1);
+    std::vector<int> run = lines_after_header(c, index);
+    for (int i : run) c.folded[size_t(i)] = true;
+    return in_quotes(header) + " is not a section header" + did_you_mean(header, section_names()) +
+           read_as(line, run.size());
+}
+
+std::string explanation(check_context& c, int index) {
+    const checked_line& line = c.lines[size_t(index)];
+    if (line.kind == LINE_INCLUDE) return include_problem(line);
+    if (line.kind == LINE_BAD_HEADER) return bad_header(c, index);
     if (line.code == ERROR_POOL_FULL) return format("the texts fill the %u-byte string pool; this one is lost", POOL_SIZE);
     if (line.code == ERROR_REFUSED) {
         if (line.section == SECTION_EVENTS || line.section == SECTION_ACTIONS)
@@ -138,16 +167,38 @@ std::string explanation(const checked_line& line) {
     return "the line is refused";
 }
 
+constexpr size_t LONGEST_WORD = 40;  // longer runs without a blank are said as no word
+
+// A text cut between two letters shows the word in two: "thro ws".
+std::string cut_word(const check_context& c, size_t index) {
+    const checked_line& line = c.lines[index];
+    if (index + 1 >= c.lines.size()) return "";
+    const checked_line& rest = c.lines[index + 1];
+    if (rest.file != line.file || rest.number != line.number + 1 || line.text.empty() || rest.text.empty()) return "";
+    // Only a text line goes on where the cut left it, joined with a blank.
+    bool texts = rest.section == SECTION_SHOWS || rest.section == SECTION_LOCATIONS ||
+                 rest.section == SECTION_OBJECTS || rest.section == SECTION_MESSAGES;
+    if (!texts || rest.text[0] == '#' || line.text.back() == ' ' || rest.text.front() == ' ') return "";
+    size_t start = line.text.find_last_of(' ');
+    std::string head = line.text.substr(start == std::string::npos ? 0 : start + 1);
+    std::string tail = rest.text.substr(0, rest.text.find(' '));
+    if (head.size() + tail.size() > LONGEST_WORD) return "";  // no word: a run of letters without blanks
+    return format(", and the cut falls inside the word %s, which is shown as %s", in_quotes(head + tail).c_str(),
+                  in_quotes(head + " " + tail).c_str());
+}
+
 }  // namespace
 
 void explain_diagnostics(check_context& c) {
+    c.folded.assign(c.lines.size(), false);
     for (size_t i = 0; i < c.lines.size(); ++i) {
         const checked_line& line = c.lines[i];
         if (line.cut)
-            warn(c, int(i), format("the line is longer than %d characters; the rest is read as line %d",
-                                   SOURCE_LINE_PIECE, line.number + 1));
+            warn(c, int(i), format("the line is longer than %d characters; the rest is read as line %d%s",
+                                   SOURCE_LINE_PIECE, line.number + 1, cut_word(c, i).c_str()));
         if (line.code == 0) continue;
-        report(c, int(i), line.code < 0 ? "error" : "warning", explanation(line) + " " + numbered(line.code));
+        int code = line.code;
+        report(c, int(i), code < 0 ? "error" : "warning", explanation(c, int(i)) + " " + numbered(code));
     }
 }
 

@@ -1,5 +1,7 @@
 // Pictures: every file a location or show names is read with the player's
 // own picture decoder, which says why it would not show one.
+#include <cstdio>
+#include <cstring>
 #include <map>
 #include <sys/stat.h>
 
@@ -7,6 +9,21 @@
 #include "pictures/pictures.h"
 
 namespace {
+
+// For a picture whose header the player refuses: its sample depth when that
+// is the cause too, and the tool that makes it one the player shows.
+std::string conversion_hint(const std::string& path, const std::string& fault) {
+    unsigned char head[26] = {};
+    FILE* file = std::fopen(path.c_str(), "rb");
+    size_t got = file ? std::fread(head, 1, sizeof head, file) : 0;
+    if (file) std::fclose(file);
+    if (got < sizeof head || std::memcmp(head + 12, "IHDR", 4) != 0) return "";  // no header to convert from
+    int depth = head[24];
+    bool said = fault.find("bit depth") != std::string::npos;
+    std::string bits = depth > 8 && !said ? format("; it has %d bits a sample, and the player shows at most 8", depth) : "";
+    return bits + "; quvpic converts any PNG into one the player shows, as in " +
+           in_quotes("quvpic original.png " + path);
+}
 
 // What is wrong with the picture at path, "" when nothing.
 std::string picture_fault(const std::string& path) {
@@ -17,7 +34,7 @@ std::string picture_fault(const std::string& path) {
     int result = decode_picture(path.c_str(), nullptr, &reason);
     std::string problem = reason;
     if (result == -2) return "is not a PNG picture";
-    if (result == -3) return "cannot be shown: " + problem;
+    if (result == -3) return "cannot be shown: " + problem + conversion_hint(path, problem);
     if (result != 0) return "cannot be shown: " + problem;
     if (!problem.empty()) return "is damaged: " + problem;
     return "";

@@ -1,6 +1,7 @@
 // Rule lines: words the compiler passed over, arguments that are missing,
 // of the wrong kind or outside the tables, blocks that do not balance, and
 // while lines without a body.
+#include <algorithm>
 #include <set>
 #include <utility>
 
@@ -38,20 +39,22 @@ bool is_number_word(const std::string& word) {
     return i < word.size() && word[i] >= '0' && word[i] <= '9';
 }
 
-const char* meaning_name(arg_meaning m) {
+std::string meaning_name(arg_meaning m) {
     switch (m) {
     case MEANS_NUMBER: return "a number";
     case MEANS_OBJECT: return "an object number";
     case MEANS_LOCATION: return "a location number";
     case MEANS_PLACE: return "a location number (0 for the player's)";
+    case MEANS_PLACE_OR_OWNED: return "a location number (0 for the player's, -1 carried, -2 worn)";
     case MEANS_POSITION: return "a position (a location, 0 nowhere, -1 carried, -2 worn)";
     case MEANS_VARIABLE: return "a variable";
     case MEANS_VERB: return "a verb";
     case MEANS_NOUN: return "a noun";
-    case MEANS_DIRECTION: return "a direction number (1..10)";
+    case MEANS_DIRECTION: return format("a direction number (1..%d)", DIRECTION_COUNT);
     case MEANS_MESSAGE: return "a message number";
-    case MEANS_SYSMSG: return "a system message number (1..31)";
+    case MEANS_SYSMSG: return format("a system message number (1..%d)", SYSMSG_SLOTS - 1);
     case MEANS_SHOW: return "a show number";
+    case MEANS_MOVE_WAY: return "0 (any direction), 1 (a way out) or 2 (no way out)";
     default: return "nothing";
     }
 }
@@ -63,13 +66,21 @@ arg_meaning meaning_of(const rule_keyword* k, int argument) {
 
 // ---------------------------------------------------------------- words
 
-// Where a word that is a name of another kind is said to belong.
+// The kind of line a word starts when it begins one ("if": KIND_IF), 0
+// for a word that starts none.
+char prefix_kind(const std::string& word) {
+    for (const line_prefix& prefix : LINE_PREFIXES)
+        if (word.size() + 1 == prefix.text.size() && starts_with_nocase(prefix.text.data(), word.c_str()))
+            return prefix.kind;
+    return 0;
+}
+
 // A word of the rule language that does not belong where it stands.
 std::string misplaced_word(const std::string& word, bool condition_line) {
-    if (compare_nocase(word.c_str(), "then") == 0 || compare_nocase(word.c_str(), "do") == 0)
+    char starts = prefix_kind(word);
+    if (starts == KIND_ACTION)
         return in_quotes(word) + " inside a line does nothing; start a new line with it for the actions";
-    if (compare_nocase(word.c_str(), "or") == 0 || compare_nocase(word.c_str(), "if") == 0 ||
-        compare_nocase(word.c_str(), "while") == 0)
+    if (starts == KIND_OR || starts == KIND_IF || starts == KIND_WHILE)
         return in_quotes(word) + " inside a line does nothing (all conditions of one line must hold); "
                "start a new line with it";
     if (condition_line && find_in(keywords_of_kind(KIND_ACTION), word))
@@ -91,14 +102,6 @@ std::string other_use(const known_words& k, const std::string& word, bool condit
     return "";
 }
 
-std::string unknown_keyword(const known_words& k, const std::string& word, bool condition_line) {
-    std::string known = other_use(k, word, condition_line);
-    if (!known.empty()) return known;
-    if (is_number_word(word)) return "the number " + word + " belongs to no condition or action before it";
-    return format("unknown %s %s", condition_line ? "condition" : "action", in_quotes(word).c_str()) +
-           (condition_line ? k.conditions : k.actions).suggest(word);
-}
-
 // A word that a rule line does not see yet may be defined further down.
 std::string defined_later(const known_words& k, const std::string& word, arg_meaning m) {
     const char* what = m == MEANS_VERB ? "verb" : m == MEANS_NOUN ? "noun" : "variable";
@@ -106,6 +109,17 @@ std::string defined_later(const known_words& k, const std::string& word, arg_mea
     if (!found) return "";
     return format("the %s %s is defined only after this line; a rule sees only the words defined above it",
                   what, in_quotes(word).c_str());
+}
+
+std::string unknown_keyword(const known_words& k, const std::string& word, bool condition_line) {
+    std::string known = other_use(k, word, condition_line);
+    if (!known.empty()) return known;
+    if (is_number_word(word)) return "the number " + word + " belongs to no condition or action before it";
+    // A variable's name alone is a test, once the variable is defined.
+    std::string later = condition_line ? defined_later(k, word, MEANS_VARIABLE) : "";
+    if (!later.empty()) return later;
+    return format("unknown %s %s", condition_line ? "condition" : "action", in_quotes(word).c_str()) +
+           (condition_line ? k.conditions : k.actions).suggest(word);
 }
 
 // A word tried as an argument that gave nothing.
@@ -120,7 +134,7 @@ std::string unusable_argument(const known_words& k, const rule_word& w, arg_mean
                    (w.keyword->first_arg & ARG_VARIABLE ? k.nouns_and_variables : k.nouns).suggest(word);
         return "unknown variable " + in_quotes(word) + k.variables.suggest(word);
     }
-    std::string text = format("%s takes %s, not %s", in_quotes(w.keyword->word).c_str(), meaning_name(m),
+    std::string text = format("%s takes %s, not %s", in_quotes(w.keyword->word).c_str(), meaning_name(m).c_str(),
                               in_quotes(word).c_str());
     int16_t noun = k.noun_number(word);
     if (m == MEANS_OBJECT && noun > 0 && size_t(noun) < k.object_of_noun.size() && k.object_of_noun[size_t(noun)])
@@ -128,7 +142,31 @@ std::string unusable_argument(const known_words& k, const rule_word& w, arg_mean
     return text;
 }
 
+// A line that is a block form but for its case or its blanks ("THEN {",
+// "then  {"): it is read as an action line. The form it resembles, else null.
+const block_form* near_block_form(const std::string& line) {
+    std::string plain;
+    for (char ch : line) {
+        char lowered = ch >= 'A' && ch <= 'Z' ? char(ch - 'A' + 'a') : ch == '\t' ? ' ' : ch;
+        if (lowered == ' ' && (plain.empty() || plain.back() == ' ')) continue;
+        plain += lowered;
+    }
+    while (!plain.empty() && plain.back() == ' ') plain.pop_back();
+    for (const block_form& form : BLOCK_FORMS)
+        if (plain == form.text) return &form;
+    return nullptr;
+}
+
 void check_words(rule_place& p, const rule_line_trace& trace) {
+    if (trace.kind == KIND_ACTION && p.line != NO_LINE) {
+        const std::string& text = p.c.lines[size_t(p.line)].text;
+        if (const block_form* form = near_block_form(text)) {
+            std::string written = text.substr(std::min(text.find_first_not_of(" \t"), text.size()));
+            say(p, format("%s is read as an action line that does nothing, not as a block line: write it exactly %s",
+                          in_quotes(written).c_str(), in_quotes(std::string(form->text)).c_str()));
+            return;
+        }
+    }
     bool condition_line = is_condition_kind(trace.kind);
     const std::vector<rule_word>& words = trace.words;
     bool after_unknown = false;  // numbers after an unknown keyword are its arguments: said once
@@ -156,7 +194,9 @@ void check_words(rule_place& p, const rule_line_trace& trace) {
             while (next < words.size() && words[next].role == WORD_NOT) ++next;
             bool negates = next < words.size() &&
                            (words[next].role == WORD_KEYWORD || words[next].role == WORD_VARIABLE_TEST);
-            if (!negates) say(p, "\"not\" is followed by no condition, so it does nothing");
+            // A variable defined only further down is said of its own word.
+            bool later = next < words.size() && condition_line && p.c.words.variable_slot(words[next].text);
+            if (!negates && !later) say(p, "\"not\" is followed by no condition, so it does nothing");
             else if (words[next].role == WORD_KEYWORD && !words[next].keyword->negatable)
                 say(p, in_quotes(words[next].keyword->word) + " cannot be negated; the \"not\" is ignored");
             continue;
@@ -170,9 +210,12 @@ void check_words(rule_place& p, const rule_line_trace& trace) {
         }
         // "if verb take and noun lamp": the "and" is passed over, and all the
         // conditions of a line must hold anyway, which is what it says.
-        if (w.role != WORD_IGNORED || (condition_line && compare_nocase(w.text.c_str(), "and") == 0)) continue;
+        if (w.role != WORD_IGNORED || (condition_line && prefix_kind(w.text) == KIND_AND)) continue;
         arg_meaning m = meaning_of(w.keyword, w.argument);
-        bool misplaced = !misplaced_word(w.text, condition_line).empty();
+        // A keyword right after "verb" or "noun" is most likely the word meant
+        // ("if verb light" with no verb "light").
+        bool names_word = w.argument == 1 && (m == MEANS_VERB || m == MEANS_NOUN) && !prefix_kind(w.text);
+        bool misplaced = !names_word && !misplaced_word(w.text, condition_line).empty();
         if (after_then && condition_line && find_in(keywords_of_kind(KIND_ACTION), w.text)) {
             continue;  // the actions after a "then" in a condition line: said once
         } else if (w.argument && m != MEANS_NOTHING && !misplaced) {
@@ -189,8 +232,7 @@ void check_words(rule_place& p, const rule_line_trace& trace) {
         } else {
             say(p, unknown_keyword(p.c.words, w.text, condition_line));
             after_unknown = true;
-            after_then = after_then || compare_nocase(w.text.c_str(), "then") == 0 ||
-                         compare_nocase(w.text.c_str(), "do") == 0;
+            after_then = after_then || prefix_kind(w.text) == KIND_ACTION;
         }
     }
 }
@@ -217,7 +259,7 @@ bool word_number_defined(const std::vector<vocabulary_entry>& table, int n) {
 // What is wrong with an argument's value, "" when nothing.
 std::string value_problem(const rule_keyword& k, int argument, int value) {
     arg_meaning m = meaning_of(&k, argument);
-    auto needs = [&] { return format("%s needs %s", in_quotes(k.word).c_str(), meaning_name(m)); };
+    auto needs = [&] { return format("%s needs %s", in_quotes(k.word).c_str(), meaning_name(m).c_str()); };
     switch (m) {
     case MEANS_NOTHING: {
         int unset = argument == 2 ? k.second_arg : 0;
@@ -232,11 +274,10 @@ std::string value_problem(const rule_keyword& k, int argument, int value) {
         if (location_defined(value)) return "";
         if (value == 0) return argument == 1 ? needs() : "";  // a second location 0 closes the way
         return format("location %d is not defined", value);
+    case MEANS_PLACE_OR_OWNED:
+        if (value == LOC_CARRIED || value == LOC_WORN) return "";
+        [[fallthrough]];
     case MEANS_PLACE:
-        // moveall compares positions: it may take what is carried or worn.
-        if (k.code == ACT_MOVEALL && &k == keyword_of_code(keywords_of_kind(KIND_ACTION), ACT_MOVEALL) &&
-            (value == LOC_CARRIED || value == LOC_WORN))
-            return "";
         return value == 0 || location_defined(value) ? "" : format("location %d is not defined", value);
     case MEANS_POSITION:
         if (value == 0 || value == LOC_CARRIED || value == LOC_WORN || location_defined(value)) return "";
@@ -252,25 +293,25 @@ std::string value_problem(const rule_keyword& k, int argument, int value) {
         return word_number_defined(db.nouns, value) ? "" : format("no noun word has the number %d", value);
     case MEANS_DIRECTION:
         if (value == 0) return needs();
-        return value >= 1 && value <= DIRECTION_COUNT ? "" : format("direction %d is outside 1..10", value);
+        return value >= 1 && value <= DIRECTION_COUNT ? ""
+                                                       : format("direction %d is outside 1..%d", value, DIRECTION_COUNT);
     case MEANS_MESSAGE:
         if (value == 0) return needs();
         if (value >= 1 && value <= highest_message() && db.messages[size_t(value)] != 0) return "";
         return format("message %d is not defined", value);
     case MEANS_SYSMSG:
         if (value == 0) return needs();
-        if (value < 1 || value >= SYSMSG_SLOTS) return format("system message %d is outside 1..31", value);
+        if (value < 1 || value >= SYSMSG_SLOTS)
+            return format("system message %d is outside 1..%d", value, SYSMSG_SLOTS - 1);
         return db.system_messages[value] ? "" : format("system message %d is not defined", value);
     case MEANS_SHOW:
         if (value == 0) return needs();
         if (value < 1 || value > highest_show() || (!db.shows[size_t(value)].picture && !db.shows[size_t(value)].text))
             return format("show %d is not defined", value);
         return db.shows[size_t(value)].picture ? "" : format("show %d has no picture, so it is never shown", value);
-    case MEANS_NUMBER:
-        if (k.code == COND_MOVE && &k == keyword_of_code(keywords_of_kind(KIND_IF), COND_MOVE) && argument == 1 &&
-            (value < 0 || value > 2))
-            return "\"move\" takes 0 (any direction), 1 (a way out) or 2 (no way out)";
-        return "";
+    case MEANS_MOVE_WAY:
+        return value >= 0 && value <= 2 ? "" : format("%s takes %s", in_quotes(k.word).c_str(), meaning_name(m).c_str());
+    case MEANS_NUMBER: return "";
     }
     return "";
 }
@@ -364,7 +405,8 @@ void check_blocks(check_context& c, int table) {
         rule_place p{c, table, i, rule_line(c, table, i), {}};
         char kind = records[size_t(i)].line_kind;
         if (is_opener_kind(kind)) {
-            if (open.size() >= 15) say(p, "more than 15 blocks are open here; this one is ignored");
+            if (open.size() >= size_t(MAX_BLOCK_DEPTH))
+                say(p, format("more than %d blocks are open here; this one is ignored", MAX_BLOCK_DEPTH));
             else open.push_back(i);
         } else if (kind == KIND_END) {
             if (open.empty()) say(p, "this block closer has no block open; it is ignored");
@@ -412,6 +454,178 @@ void check_unconditional_actions(check_context& c) {
     }
 }
 
+// ---------------------------------------------------------------- what rules read and change
+
+// The parts of the game's state a run of rule lines reads or changes.
+struct state_use {
+    std::set<int> variables, objects;
+    bool all_objects = false;  // moveall; free and dark read every object
+    bool location = false;     // where the player is
+    bool light = false;
+    bool ways = false;   // the exits, which move reads
+    bool chance = false; // random and continued: may change with nothing changed
+    bool ends = false;   // break, halt or quit: a loop can end without its condition
+};
+
+void add_reads(const statement_record& r, state_use& u) {
+    for (int slot = 0; slot < OPCODE_SLOTS && r.opcodes[slot] != OPCODE_UNUSED; ++slot) {
+        int op = r.opcodes[slot];
+        int code = op < 0 ? -op : op, a1 = r.arg1[slot];
+        switch (code) {
+        case COND_EQ:
+        case COND_GT:
+        case COND_LT: u.variables.insert(a1); break;
+        case COND_HERE:
+        case COND_PRESENT: u.location = true; [[fallthrough]];
+        case COND_EXIST:
+        case COND_ISIN:
+        case COND_CARRIED:
+        case COND_WORN:
+        case COND_OWNED: u.objects.insert(a1); break;
+        case COND_FREE: u.all_objects = true; break;
+        case COND_DARK: u.all_objects = u.location = u.light = true; break;
+        case COND_AT: u.location = true; break;
+        case COND_MOVE: u.location = u.ways = true; break;
+        case COND_RANDOM:
+        case COND_CONTINUED: u.chance = true; break;
+        default: break;  // the command's words and the pass do not change within it
+        }
+    }
+}
+
+void add_writes(const statement_record& r, state_use& u) {
+    for (int slot = 0; slot < OPCODE_SLOTS && r.opcodes[slot] != OPCODE_UNUSED; ++slot) {
+        int op = r.opcodes[slot];
+        if (op < 0) continue;  // a negated action does nothing
+        int a1 = r.arg1[slot], a2 = r.arg2[slot];
+        switch (op) {
+        case ACT_SET:
+        case ACT_ADD:
+        case ACT_SUB:
+        case ACT_MCHOICE:
+        case ACT_BCHOICE: u.variables.insert(a1); break;
+        case ACT_SWAP: u.objects.insert(a2); [[fallthrough]];
+        case ACT_CREATE:
+        case ACT_DESTROY:
+        case ACT_GET:
+        case ACT_WEAR:
+        case ACT_PUT: u.objects.insert(a1); break;
+        case ACT_MOVEALL: u.all_objects = true; break;
+        case ACT_GO: u.location = true; break;
+        case ACT_LIGHT: u.light = true; break;
+        case ACT_EXIT:
+        case ACT_SUBST: u.ways = true; break;
+        case ACT_BREAK:
+        case ACT_HALT:
+        case ACT_QUIT: u.ends = true; break;
+        default: break;
+        }
+    }
+}
+
+// Whether the changes touch anything the reads read.
+bool touches(const state_use& reads, const state_use& changes) {
+    for (int v : reads.variables)
+        if (changes.variables.count(v)) return true;
+    bool objects_read = reads.all_objects || !reads.objects.empty();
+    if (changes.all_objects && objects_read) return true;
+    if (reads.all_objects && !changes.objects.empty()) return true;
+    for (int o : reads.objects)
+        if (changes.objects.count(o)) return true;
+    return (reads.location && changes.location) || (reads.light && changes.light) || (reads.ways && changes.ways);
+}
+
+// The end of the chain of conditions that starts at `i` (an if or while line
+// with the or and and lines after it): the index after it.
+int chain_end(const std::vector<statement_record>& records, int i) {
+    int next = i + 1;
+    while (next < int(records.size()) &&
+           (records[size_t(next)].line_kind == KIND_AND || records[size_t(next)].line_kind == KIND_OR))
+        ++next;
+    return next;
+}
+
+// The index after the line or block that starts at `i`.
+int body_end(const std::vector<statement_record>& records, int i) {
+    if (i >= int(records.size()) || !is_opener_kind(records[size_t(i)].line_kind)) return i + 1;
+    int depth = 0;
+    for (int j = i; j < int(records.size()); ++j) {
+        char kind = records[size_t(j)].line_kind;
+        if (is_opener_kind(kind)) ++depth;
+        if (kind == KIND_END && --depth == 0) return j + 1;
+    }
+    return int(records.size());
+}
+
+state_use reads_of(const std::vector<statement_record>& records, int from, int to) {
+    state_use u;
+    for (int j = from; j < to; ++j) add_reads(records[size_t(j)], u);
+    return u;
+}
+
+state_use changes_of(const std::vector<statement_record>& records, int from, int to) {
+    state_use u;
+    for (int j = from; j < to && j < int(records.size()); ++j)
+        if (records[size_t(j)].line_kind == KIND_ACTION) add_writes(records[size_t(j)], u);
+    return u;
+}
+
+// A while loop whose body changes nothing its conditions read repeats, once
+// they hold, until the loop guard stops the pass.
+void check_loops(check_context& c, int table) {
+    const std::vector<statement_record>& records = records_of(table);
+    for (int i = 0; i < int(records.size()); ++i) {
+        if (records[size_t(i)].line_kind != KIND_WHILE) continue;
+        int body = chain_end(records, i);
+        if (body >= int(records.size())) continue;  // no body: check_blocks says so
+        char kind = records[size_t(body)].line_kind;
+        if (kind != KIND_ACTION && !is_opener_kind(kind)) continue;
+        state_use reads = reads_of(records, i, body);
+        state_use changes = changes_of(records, body, body_end(records, body));
+        if (reads.chance || changes.ends || touches(reads, changes)) continue;
+        rule_place p{c, table, i, rule_line(c, table, i), {}};
+        say(p, "nothing in this loop's body changes what its conditions read, so once they hold it repeats until "
+               "the loop guard stops it (change what they test, or end the loop with \"break\")");
+    }
+}
+
+// In the actions, the lines of a plain or fbegin block are all tried in
+// turn: an action that changes what a later test of the same block reads
+// lets both answers run in one command ("if carried 7" ... "if not carried 7").
+void check_block_tests(check_context& c) {
+    const std::vector<statement_record>& records = db.actions;
+    for (int open = 0; open < int(records.size()); ++open) {
+        char kind = records[size_t(open)].line_kind;
+        if (kind != KIND_BEGIN && kind != KIND_FBEGIN) continue;
+        int close = body_end(records, open) - 1;
+        std::vector<std::pair<int, state_use>> answers;  // the action lines of the tests before, with their changes
+        for (int j = open + 1; j < close;) {
+            char line = records[size_t(j)].line_kind;
+            if (line != KIND_IF) {
+                j = is_opener_kind(line) ? body_end(records, j) : j + 1;
+                continue;  // a line no test decides runs every time: it answers no test
+            }
+            int body = chain_end(records, j), end = body_end(records, body);
+            state_use reads = reads_of(records, j, body);
+            auto earlier = std::find_if(answers.begin(), answers.end(),
+                                        [&](const auto& answer) { return touches(reads, answer.second); });
+            if (earlier != answers.end()) {
+                rule_place p{c, ACTIONS_TABLE, j, rule_line(c, ACTIONS_TABLE, j), {}};
+                int at = rule_line(c, ACTIONS_TABLE, earlier->first);
+                std::string where =
+                    at == NO_LINE ? "" : format(" (%s:%d)", c.lines[size_t(at)].file.c_str(), c.lines[size_t(at)].number);
+                say(p, format("an action earlier in this block%s changes what this test reads, so both can run in "
+                              "one command; if only the first that holds should run, open the block with \"{+\" "
+                              "(sbegin)",
+                              where.c_str()));
+                break;
+            }
+            answers.push_back({body, changes_of(records, body, end)});
+            j = end;
+        }
+    }
+}
+
 }  // namespace
 
 void check_rules(check_context& c) {
@@ -425,6 +639,8 @@ void check_rules(check_context& c) {
             check_record(p, records[size_t(i)]);
         }
         check_blocks(c, table);
+        check_loops(c, table);
     }
     check_unconditional_actions(c);
+    check_block_tests(c);
 }

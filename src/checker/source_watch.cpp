@@ -45,19 +45,14 @@ void note_entries(std::vector<int>& lines, size_t size, int line) {
     while (lines.size() < size) lines.push_back(line);
 }
 
-bool starts_with_nocase(const std::string& text, const char* key) {
-    return compare_nocase_n(text.c_str(), key, int(std::strlen(key))) == 0;
-}
-
 void note_definitions(check_context& c, const checked_line& line, int index) {
     definition_lines& d = c.defined;
     if (line.kind != LINE_PARSED) return;
     bool defines = line.text[0] == '#' && (line.code == 0 || line.code == WARNING_FIELD_MISSING);
     switch (line.section) {
     case SECTION_SYSTEM:
-        if (starts_with_nocase(line.text, "StartLocation=") && line.code == 0) d.start_location = index;
-        if (starts_with_nocase(line.text, "StatusLine=")) d.status_line = index;
-        if (starts_with_nocase(line.text, "Prompt=")) d.prompt = index;
+        if (const system_setting* s = setting_of_line(line.text.c_str()); s && line.code == 0)
+            d.settings[s - SYSTEM_SETTINGS] = index;
         break;
     case SECTION_LOCATIONS:
         if (defines) note_definition(c, d.locations, defined_number(line), "location", index);

@@ -1,12 +1,14 @@
 // Texts: variable references that name no variable, a "%" that hides the
-// rest of a text, and bytes the screen font shows as something else than
-// the author wrote.
+// rest of a text, bytes the screen font shows as something else than the
+// author wrote, descriptions longer than their box and settings longer than
+// their field.
 #include <cstring>
 
 #include "check_context.h"
 #include "database/code_page.h"
 #include "database/word_index.h"
 #include "platform/platform.h"
+#include "screen/screen.h"
 
 namespace {
 
@@ -153,6 +155,106 @@ void check_pool_text(text_checker& t, text_ref ref, const text_owner& owner) {
     if (ref) check_text(t, pool_text(ref), ref, owner);
 }
 
+// ---------------------------------------------------------------- the description box
+
+constexpr int LINE_STEP = 16;  // the word wrap's line height, in pixels
+
+// A text as the screen shows it: "%%" one "%", a variable's value (taken as
+// one digit) for its name between two "%".
+std::string with_values(const char* text) {
+    std::string out;
+    for (const char* p = text; *p; ++p) {
+        const char* close = *p == '%' ? std::strchr(p + 1, '%') : nullptr;
+        if (!close) {
+            out += *p;
+            continue;
+        }
+        out += close == p + 1 ? "%" : "0";
+        p = close;
+    }
+    return out;
+}
+
+// The lines the word wrap makes of a text in a box `columns` characters
+// wide, broken as it breaks them: at the last blank that fits, at every
+// backslash, and a word wider than the box cut to fit.
+int wrapped_lines(std::string text, int columns) {
+    int lines = 0, line_start = 0, mark = 0;
+    bool mark_separator = false, forced_break = false;
+    for (int scan = 0; scan <= int(text.size()); ++scan) {
+        char ch = scan < int(text.size()) ? text[size_t(scan)] : 0;
+        if (ch != ' ' && ch != '\\' && ch != 0) continue;
+        int word_begin = mark_separator ? mark + 1 : mark;
+        int end = scan;
+        while (end > word_begin && end - mark > columns) --end;
+        text.erase(size_t(end), size_t(scan - end));
+        scan = end;
+        if (scan - line_start <= columns) {
+            mark = scan;
+        } else {
+            ++lines;
+            line_start = mark + 1;
+            mark = scan;
+            forced_break = false;
+        }
+        mark_separator = true;
+        if (scan < int(text.size()) && text[size_t(scan)] == '\\') {
+            ++lines;
+            line_start = scan + 1;
+            mark = scan;
+            forced_break = true;
+        }
+    }
+    return lines + (forced_break || int(text.size()) > line_start ? 1 : 0);
+}
+
+// Whether anything is listed after a location's description: an object
+// that starts there (objects_at), or an exit.
+bool lists_after_description(int n, const std::vector<bool>& objects_at) {
+    if (objects_at[size_t(n)]) return true;
+    if (!db.ShowExits) return false;
+    for (int k = 0; k < DIRECTION_COUNT; ++k)
+        if (db.locations[size_t(n)].exits[k] != 0) return true;
+    return false;
+}
+
+void check_description_boxes(check_context& c) {
+    const text_rect& box = *region_text_rect(REGION_DESCRIPTION);
+    int columns = (box.x2 - box.x1) / gfx_default_font()->width;
+    int rows = (box.y2 - box.y1 + LINE_STEP - 1) / LINE_STEP;
+    std::vector<bool> objects_at(db.locations.size());
+    for (int o = 1; o <= highest_object(); ++o) {
+        int at = db.objects[size_t(o)].initial_location;
+        if (object_defined(o) && at >= 0 && at < int(objects_at.size())) objects_at[size_t(at)] = true;
+    }
+    for (int n = 0; n <= highest_location(); ++n) {
+        const location_record& l = db.locations[size_t(n)];
+        if (!location_defined(n) || !l.description) continue;
+        int lines = wrapped_lines(with_values(pool_text(l.description)), columns);
+        bool more = lists_after_description(n, objects_at);
+        if (lines < rows || (lines == rows && !more)) continue;
+        warn(c, line_in(c.defined.locations, n),
+             format("the description of %s takes %d lines, but its box shows %d lines of %d characters: %s never "
+                    "shown",
+                    location_named(n).c_str(), lines, rows, columns,
+                    lines > rows ? "the rest, the objects there and the exits are" : "the objects there and the exits are"));
+    }
+}
+
+// A text setting keeps the first characters of its value that its field holds.
+void check_setting_lengths(check_context& c) {
+    for (const system_setting& s : SYSTEM_SETTINGS) {
+        if (s.kind != SET_TEXT) continue;
+        int line = setting_line(c, s.text(db));
+        if (line == NO_LINE) continue;
+        size_t given = c.lines[size_t(line)].text.size() - std::strlen(s.key);
+        if (given > size_t(s.size - 1))
+            warn(c, line, format("%.*s keeps only the first %d characters of its value, which has %zu; the rest is "
+                                 "never shown",
+                                 int(std::strlen(s.key) - 1), s.key, s.size - 1, given));
+    }
+}
+
 }  // namespace
 
 void check_texts(check_context& c) {
@@ -180,8 +282,10 @@ void check_texts(check_context& c) {
     }
     for (int n = 1; n <= highest_show(); ++n)
         check_pool_text(t, db.shows[size_t(n)].text, {format("the text of show %d", n), line_in(d.shows, n)});
-    check_text(t, db.StatusLine, 0, {"StatusLine", d.status_line});
-    check_text(t, db.Prompt, 0, {"Prompt", d.prompt});
+    check_text(t, db.StatusLine, 0, {"StatusLine", setting_line(c, db.StatusLine)});
+    check_text(t, db.Prompt, 0, {"Prompt", setting_line(c, db.Prompt)});
     for (size_t i = 0; i < c.lines.size(); ++i)
         if (!c.lines[i].written.empty()) check_written_line(c, int(i));
+    check_description_boxes(c);
+    check_setting_lengths(c);
 }

@@ -11,6 +11,7 @@ namespace {
 // Every use the rules make of a number, by what it stands for.
 struct rule_uses {
     std::vector<bool> messages, shows, reached;  // reached: locations a rule moves the player or a way to
+    std::vector<bool> brought;  // objects a rule creates, puts somewhere, swaps, gets or wears
     std::vector<bool> variables_set, variables_read;
     bool light_action = false;
 };
@@ -24,6 +25,7 @@ rule_uses uses_of_rules() {
     u.messages.assign(db.messages.size(), false);
     u.shows.assign(db.shows.size(), false);
     u.reached.assign(db.locations.size(), false);
+    u.brought.assign(db.objects.size(), false);
     u.variables_set.assign(db.variables.size(), false);
     u.variables_read.assign(db.variables.size(), false);
     for (const std::vector<statement_record>* table : {&db.events, &db.actions}) {
@@ -47,6 +49,16 @@ rule_uses uses_of_rules() {
                 case ACT_EXIT: mark(u.reached, a2); break;
                 case ACT_SUBST: mark(u.reached, a2); break;
                 case ACT_LIGHT: u.light_action = true; break;
+                case ACT_CREATE:
+                case ACT_GET:
+                case ACT_WEAR: mark(u.brought, a1); break;
+                case ACT_PUT:
+                    if (a2 != 0) mark(u.brought, a1);
+                    break;
+                case ACT_SWAP:
+                    mark(u.brought, a1);
+                    mark(u.brought, a2);
+                    break;
                 case ACT_SET:
                 case ACT_ADD:
                 case ACT_SUB:
@@ -62,8 +74,8 @@ rule_uses uses_of_rules() {
 
 void check_start_and_darkness(check_context& c, const rule_uses& u) {
     if (!location_defined(db.StartLocation)) {
-        if (c.defined.start_location != NO_LINE)
-            warn(c, c.defined.start_location, format("StartLocation %d is not a defined location", db.StartLocation));
+        if (int line = setting_line(c, &db.StartLocation); line != NO_LINE)
+            warn(c, line, format("StartLocation %d is not a defined location", db.StartLocation));
         else
             warn(c, NO_LINE, format("the game starts in location %d (StartLocation's default), which is not defined",
                                     db.StartLocation));
@@ -106,8 +118,9 @@ void check_exits(check_context& c) {
                 warn(c, line, format("%s leads to location %d, which is not defined", exit.c_str(), to));
                 continue;
             }
-            // Once a direction: every later exit that way has the same cause.
-            if (!verb_of[k] && !said_word[k]) {
+            // Once a direction: every later exit that way has the same cause
+            // (and without any verb at all, check_verbs says it once).
+            if (!verb_of[k] && !said_word[k] && !db.verbs.empty()) {
                 said_word[k] = true;
                 warn(c, line, format("%s cannot be taken: no word in [Verbs] has the number %d", exit.c_str(), k));
             }
@@ -155,7 +168,7 @@ std::string noun_field(const std::string& line) {
     return line.substr(at);
 }
 
-void check_objects(check_context& c) {
+void check_objects(check_context& c, const rule_uses& u) {
     std::vector<bool> nouns(32768);
     for (const vocabulary_entry& entry : db.nouns)
         if (entry.number > 0) nouns[size_t(entry.number)] = true;
@@ -178,7 +191,68 @@ void check_objects(check_context& c) {
         int at = o.initial_location;
         if (at != 0 && at != LOC_CARRIED && at != LOC_WORN && !location_defined(at))
             warn(c, line, format("%s starts in location %d, which is not defined", object_named(n).c_str(), at));
+        if (at == 0 && !u.brought[size_t(n)])
+            warn(c, line, format("%s starts nowhere (location 0) and no rule creates it or puts, swaps, gets or "
+                                 "wears it, so the player never meets it",
+                                 object_named(n).c_str()));
     }
+}
+
+// The system messages the built-in verbs show, by the verb numbers that
+// show them.
+struct builtin_message {
+    int slot;
+    int first_verb, last_verb;
+    const char* when;  // what the player does that shows it
+};
+
+constexpr builtin_message BUILTIN_MESSAGES[] = {
+    {SYSMSG_NOT_UNDERSTOOD, 1, HIGHEST_WORD_NUMBER, "a command that no rule or built-in verb takes"},
+    {SYSMSG_NO_EXIT, 1, DIRECTION_COUNT, "a move where no way leads"},
+    {SYSMSG_DONE, 1, DIRECTION_COUNT, "every move"},
+    {SYSMSG_DONE, 14, 17, "every get, drop, wear and remove"},
+    {SYSMSG_NOT_HERE, 13, 15, "examining, getting or dropping what is not here"},
+    {SYSMSG_CANNOT, 14, 17, "getting, dropping, wearing or removing what cannot be"},
+    {SYSMSG_HANDS_FULL, 14, 14, "a get with full hands"},
+    {SYSMSG_VERB_18, 18, 18, "verb 18"},
+    {SYSMSG_INVENTORY, 11, 11, "the first words of the inventory"},
+    {SYSMSG_NOTHING_CARRIED, 11, 11, "an empty inventory"},
+    {SYSMSG_SAVE_SLOT, 21, 21, "the question of save"},
+    {SYSMSG_RESTORE_SLOT, 22, 22, "the question of restore"},
+    {SYSMSG_FILE_PROBLEM, 21, 22, "a saved game that cannot be written or read"},
+    {SYSMSG_REALLY_QUIT, 23, 23, "the question of quit"},
+    {SYSMSG_SAVE_FIRST, 23, 23, "the second question of quit"},
+};
+
+// A game without verbs, and the system messages its built-in verbs show but
+// it never defines (they show nothing).
+void check_verbs(check_context& c) {
+    if (db.verbs.empty()) {
+        if (highest_location() >= 1 || !db.actions.empty())
+            warn(c, NO_LINE, "the game has no verb words (no [Verbs] section), so the player can give no command "
+                             "at all, not even a direction; define them, as in \"#1,north,n\" and \"#14,get,take\"");
+        return;
+    }
+    std::vector<bool> has_verb(size_t(HIGHEST_WORD_NUMBER) + 1);
+    for (const vocabulary_entry& entry : db.verbs)
+        if (entry.number >= 1 && entry.number <= HIGHEST_WORD_NUMBER) has_verb[size_t(entry.number)] = true;
+    std::string needed[SYSMSG_SLOTS];
+    for (const builtin_message& m : BUILTIN_MESSAGES) {
+        if (db.system_messages[m.slot]) continue;
+        bool used = false;
+        for (int v = m.first_verb; v <= m.last_verb && !used; ++v) used = has_verb[size_t(v)];
+        if (used) needed[m.slot] += (needed[m.slot].empty() ? "" : " and ") + std::string(m.when);
+    }
+    std::string missing;
+    int count = 0;
+    for (int slot = 1; slot < SYSMSG_SLOTS; ++slot)
+        if (!needed[slot].empty())
+            missing += format("%s%d (%s)", count++ ? ", " : "", slot, needed[slot].c_str());
+    if (count)
+        warn(c, NO_LINE, format("the built-in verbs show %s the game never defines, so the player sees nothing "
+                                "there: %s; define %s in [Sysmsg], as in \"#10,OK.\"",
+                                count == 1 ? "a system message" : "system messages", missing.c_str(),
+                                count == 1 ? "it" : "them"));
 }
 
 void check_unused(check_context& c, const rule_uses& u) {
@@ -251,7 +325,8 @@ void check_world(check_context& c) {
     check_start_and_darkness(c, u);
     check_exits(c);
     check_reachable(c, u);
-    check_objects(c);
+    check_objects(c, u);
+    check_verbs(c);
     check_unused(c, u);
     check_words(c, db.verbs, c.defined.verbs, "verb");
     check_words(c, db.nouns, c.defined.nouns, "noun");

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 #include "../database/database.h"
 #include "../database/word_index.h"
@@ -101,6 +102,11 @@ public:
 int read_source(FILE* file, const char* name);
 // Opens and reads an included file: its result, or -3 when it cannot be opened.
 int include_source(const char* name);
+// The file an include line "@name" in the file `including` opens: the name
+// as written when it is an ordinary file from the working folder; else, for
+// a relative name, the same name in the folder of `including`; "" when
+// neither is there.
+std::string find_include_file(const char* name, const char* including);
 // Prints the two diagnostic lines for a nonzero code.
 void report_diagnostic(const char* line, int code, int line_number, const char* file_name);
 // The section headers the reader knows ("[System]", ...), in the order they

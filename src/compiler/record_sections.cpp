@@ -1,5 +1,6 @@
 // The sections whose records carry a text written on the lines after their
 // definition: [Shows] (or [Intro]), [Locations] and [Objects].
+#include "../database/language_surface.h"
 #include "compiler.h"
 
 namespace {
@@ -10,12 +11,13 @@ int definition_number(char* line, char** cursor) {
     return read_atoi(next_field(cursor, ','));
 }
 
-// The record a definition line defines: number `number` (lowest..highest)
-// becomes the current record, and the table grows to hold it. Null, with no
-// current record, for a number out of range.
+// The record a definition line defines: number `number` (in the section's
+// range) becomes the current record, and the table grows to hold it. Null,
+// with no current record, for a number out of range.
 template <class T>
-T* defined_record(text_continuation& state, std::vector<T>& table, int number, int lowest, int highest) {
-    if (number < lowest || number > highest) {
+T* defined_record(text_continuation& state, std::vector<T>& table, int number, source_section section) {
+    const record_format& f = *record_format_of(section);
+    if (number < f.lowest || number > f.highest) {
         state.current = state.none;
         return nullptr;
     }
@@ -51,7 +53,7 @@ int store_field(const char* field, text_ref* text) {
 int show_definition(char* line) {
     char* cursor = nullptr;
     int number = definition_number(line, &cursor);
-    show_record* defined = defined_record(source_read.show, db.shows, number, 1, HIGHEST_SHOW_LIMIT);
+    show_record* defined = defined_record(source_read.show, db.shows, number, SECTION_SHOWS);
     if (!defined) return WARNING_REFUSED;
     show_record& show = *defined;
     if (int code = store_field(next_field(&cursor, ','), &show.picture)) return code;
@@ -64,7 +66,7 @@ int show_definition(char* line) {
 int location_definition(char* line) {
     char* cursor = nullptr;
     int number = definition_number(line, &cursor);
-    location_record* defined = defined_record(source_read.location, db.locations, number, 0, HIGHEST_LOCATION_LIMIT);
+    location_record* defined = defined_record(source_read.location, db.locations, number, SECTION_LOCATIONS);
     if (!defined) return WARNING_REFUSED;
     location_record& location = *defined;
     if (int code = store_field(next_field(&cursor, ','), &location.name)) return code;
@@ -85,7 +87,7 @@ int location_definition(char* line) {
 int object_definition(char* line) {
     char* cursor = nullptr;
     int number = definition_number(line, &cursor);
-    object_record* defined = defined_record(source_read.object, db.objects, number, 1, HIGHEST_OBJECT_LIMIT);
+    object_record* defined = defined_record(source_read.object, db.objects, number, SECTION_OBJECTS);
     if (!defined) return WARNING_REFUSED;
     object_record& object = *defined;
     if (int code = store_field(next_field(&cursor, ','), &object.name)) return code;

@@ -12,45 +12,6 @@
 
 namespace {
 
-struct block_form {
-    std::string_view text;
-    char kind;
-    bool exact;  // brace forms match exactly, word forms ignore case
-};
-
-// Whole lines that open or close a block. The forms with "then" or "do" have
-// exactly one blank before the brace or word.
-constexpr block_form BLOCK_FORMS[] = {
-    {"{", KIND_BEGIN, true},           {"then {", KIND_BEGIN, true},
-    {"do {", KIND_BEGIN, true},        {"begin", KIND_BEGIN, false},
-    {"then begin", KIND_BEGIN, false}, {"do begin", KIND_BEGIN, false},
-    {"{/", KIND_FBEGIN, true},         {"then {/", KIND_FBEGIN, true},
-    {"do {/", KIND_FBEGIN, true},      {"fbegin", KIND_FBEGIN, false},
-    {"then fbegin", KIND_FBEGIN, false}, {"do fbegin", KIND_FBEGIN, false},
-    {"{+", KIND_SBEGIN, true},         {"then {+", KIND_SBEGIN, true},
-    {"do {+", KIND_SBEGIN, true},      {"sbegin", KIND_SBEGIN, false},
-    {"then sbegin", KIND_SBEGIN, false}, {"do sbegin", KIND_SBEGIN, false},
-    {"}", KIND_END, true},             {"end", KIND_END, false},
-};
-
-constexpr size_t longest_block_form() {
-    size_t longest = 0;
-    for (const block_form& form : BLOCK_FORMS) longest = form.text.size() > longest ? form.text.size() : longest;
-    return longest;
-}
-constexpr size_t LONGEST_BLOCK_FORM = longest_block_form();
-
-struct line_prefix {
-    std::string_view text;  // each includes its one blank
-    char kind;
-};
-
-// Tried in this order, case ignored; a line with none is an action line.
-constexpr line_prefix LINE_PREFIXES[] = {
-    {"while ", KIND_WHILE}, {"if ", KIND_IF},       {"or ", KIND_OR},
-    {"and ", KIND_AND},     {"then ", KIND_ACTION}, {"do ", KIND_ACTION},
-};
-
 std::vector<statement_record>* rule_table(int table) {
     if (table == EVENTS_TABLE) return &db.events;
     if (table == ACTIONS_TABLE) return &db.actions;
@@ -309,7 +270,7 @@ int compile_words(const char* text, size_t length, char kind, int table) {
     const rule_keyword* current = nullptr;
     for (const char* word : words) {
         rule_word* traced = trace_word(word);
-        if (equal_nocase(word, "not")) {
+        if (equal_nocase(word, NOT_WORD.data())) {
             sign = -1;
             if (traced) traced->role = WORD_NOT;
             continue;

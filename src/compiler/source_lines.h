@@ -8,40 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "../database/language_surface.h"
 #include "../database/rule_language.h"
-
-enum source_section {
-    SECTION_NONE,
-    SECTION_SYSTEM,
-    SECTION_SYSMSG,
-    SECTION_DIRECTIONS,
-    SECTION_SHOWS,
-    SECTION_LOCATIONS,
-    SECTION_OBJECTS,
-    SECTION_MESSAGES,
-    SECTION_VERBS,
-    SECTION_NOUNS,
-    SECTION_VARS,
-    SECTION_EVENTS,
-    SECTION_ACTIONS,
-};
-
-struct section_header {
-    const char* text;
-    source_section section;
-};
-
-// A line opens a section when it starts with one of these (case ignored);
-// whatever follows on the line is ignored.
-constexpr section_header SECTION_HEADERS[] = {
-    {"[System]", SECTION_SYSTEM},       {"[Sysmsg]", SECTION_SYSMSG},
-    {"[Directions]", SECTION_DIRECTIONS}, {"[Intro]", SECTION_SHOWS},
-    {"[Shows]", SECTION_SHOWS},         {"[Locations]", SECTION_LOCATIONS},
-    {"[Objects]", SECTION_OBJECTS},     {"[Messages]", SECTION_MESSAGES},
-    {"[Verbs]", SECTION_VERBS},         {"[Nouns]", SECTION_NOUNS},
-    {"[Vars]", SECTION_VARS},           {"[Events]", SECTION_EVENTS},
-    {"[Actions]", SECTION_ACTIONS},
-};
 
 struct byte_translation {
     unsigned char from;

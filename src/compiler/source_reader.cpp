@@ -95,7 +95,7 @@ void cut_trailing_blanks(char* line) {
 source_section header_section(const char* line) {
     if (line[0] != '[') return SECTION_NONE;  // every header begins so
     for (const section_header& h : SECTION_HEADERS)
-        if (compare_nocase_n(line, h.text, int(std::strlen(h.text))) == 0) return h.section;
+        if (starts_with_nocase(line, h.text)) return h.section;
     return SECTION_NONE;
 }
 
@@ -138,19 +138,6 @@ int merge_result(int result, int code) {
 bool is_regular_file(const char* name) {
     std::error_code error;
     return std::filesystem::is_regular_file(std::filesystem::path(name), error);
-}
-
-// The file an include line names: the name as written when it is an
-// ordinary file from the working folder; else, for a relative name, the same
-// name in the folder of the file that holds the include line; "" when
-// neither is there.
-std::string include_file_name(const char* name, const char* including) {
-    if (is_regular_file(name)) return name;
-    if (name[0] == '/' || !including) return "";
-    const char* slash = std::strrchr(including, '/');
-    if (!slash) return "";
-    std::string beside = std::string(including, size_t(slash - including) + 1) + name;
-    return is_regular_file(beside.c_str()) ? beside : "";
 }
 
 // What the source bound means, after "File NAME is not read" or "is read only
@@ -243,6 +230,19 @@ void start_outermost_read() {
 
 }  // namespace
 
+// The file an include line names: the name as written when it is an
+// ordinary file from the working folder; else, for a relative name, the same
+// name in the folder of the file that holds the include line; "" when
+// neither is there.
+std::string find_include_file(const char* name, const char* including) {
+    if (is_regular_file(name)) return name;
+    if (name[0] == '/' || !including) return "";
+    const char* slash = std::strrchr(including, '/');
+    if (!slash) return "";
+    std::string beside = std::string(including, size_t(slash - including) + 1) + name;
+    return is_regular_file(beside.c_str()) ? beside : "";
+}
+
 source_read_state source_read;
 source_line_watcher watch_source_line = nullptr;
 
@@ -332,7 +332,7 @@ int include_source(const char* name) {
     start_outermost_read();
     source_read_state& s = source_read;
     if (s.include_depth >= MAX_INCLUDE_DEPTH || s.includes_opened >= MAX_INCLUDE_FILES) return ERROR_NO_INCLUDE;
-    std::string found = include_file_name(name, s.reading);
+    std::string found = find_include_file(name, s.reading);
     if (found.empty()) return ERROR_NO_INCLUDE;
     FILE* file = open_regular_stream(found.c_str());
     if (!file) return ERROR_NO_INCLUDE;

@@ -1,5 +1,6 @@
 // The sections whose definitions are a number and a text: [Sysmsg],
 // [Directions] and [Messages].
+#include "../database/language_surface.h"
 #include "compiler.h"
 
 namespace {
@@ -10,10 +11,11 @@ namespace {
 // so is a line with a number but no "," and so no text at all, so a missing
 // comma is pointed out rather than silently clearing a text. A full pool is
 // ERROR_POOL_FULL: the text would otherwise be missing without a word.
-int store_definition(char* line, int lowest, int highest, int* number, text_ref* stored) {
+int store_definition(char* line, source_section section, int* number, text_ref* stored) {
     char* cursor = line + 1;
     *number = read_atoi(next_field(&cursor, ','));
-    if (*number < lowest || *number > highest) return WARNING_REFUSED;
+    const record_format& f = *record_format_of(section);
+    if (*number < f.lowest || *number > f.highest) return WARNING_REFUSED;
     if (!cursor) return WARNING_REFUSED;
     *stored = pool_append(cursor, 0);
     return *stored ? LINE_ACCEPTED : ERROR_POOL_FULL;
@@ -26,7 +28,7 @@ int parse_sysmsg_line(char* line) {
     if (line[0] != '#') return WARNING_REFUSED;
     int number = 0;
     text_ref text = 0;
-    int code = store_definition(line, 1, SYSMSG_SLOTS - 1, &number, &text);
+    int code = store_definition(line, SECTION_SYSMSG, &number, &text);
     if (code == LINE_ACCEPTED) db.system_messages[number] = text;
     return code;
 }
@@ -36,7 +38,7 @@ int parse_direction_line(char* line) {
     if (line[0] != '#') return WARNING_REFUSED;
     int number = 0;
     text_ref name = 0;
-    int code = store_definition(line, 1, DIRECTION_COUNT, &number, &name);
+    int code = store_definition(line, SECTION_DIRECTIONS, &number, &name);
     if (code == LINE_ACCEPTED) db.directions[number - 1] = name;
     return code;
 }
@@ -47,7 +49,7 @@ int parse_message_line(char* line) {
     if (line[0] != '#') return pool_append(line, 1) ? LINE_ACCEPTED : ERROR_POOL_FULL;
     int number = 0;
     text_ref text = 0;
-    int code = store_definition(line, 1, HIGHEST_MESSAGE_LIMIT, &number, &text);
+    int code = store_definition(line, SECTION_MESSAGES, &number, &text);
     if (code == LINE_ACCEPTED) {
         grow_table(db.messages, number);
         db.messages[size_t(number)] = text;

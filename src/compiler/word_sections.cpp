@@ -1,4 +1,5 @@
 // The sections that list words: [Verbs], [Nouns] and [Vars].
+#include "../database/language_surface.h"
 #include "compiler.h"
 
 namespace {
@@ -16,7 +17,8 @@ int parse_vocabulary_line(char* line, int nouns) {
     if (line[0] != '#') return WARNING_REFUSED;
     char* cursor = line + 1;
     int number = read_atoi(next_field(&cursor, ','));
-    if (number < 1 || number > HIGHEST_WORD_NUMBER) return WARNING_REFUSED;
+    const record_format& f = *record_format_of(nouns ? SECTION_NOUNS : SECTION_VERBS);
+    if (number < f.lowest || number > f.highest) return WARNING_REFUSED;
     if (!cursor) return WARNING_FIELD_MISSING;
     while (cursor) {
         const char* word = next_field(&cursor, ',');

@@ -213,6 +213,8 @@ int reset_database();
 int compare_nocase(const char* a, const char* b);
 // The same over at most n characters; 0 also when the first n agree.
 int compare_nocase_n(const char* a, const char* b, int n);
+// Whether text begins with prefix, case ignored as compare_nocase does.
+bool starts_with_nocase(const char* text, const char* prefix);
 // Splits *cursor at the next separator (replaced by NUL). Returns the field, or
 // nullptr once *cursor is nullptr; *cursor becomes nullptr at the string's end.
 char* next_field(char** cursor, char separator);

@@ -1,12 +1,16 @@
 // The rule language in one place: the kinds of a statement record, the
-// condition and action opcodes, and one table per kind of line that names each
-// opcode's keyword and what its arguments are. The rule compiler turns words
-// into opcodes with these tables, the interpreter dispatches on these names,
-// the compiled game reader converts older kinds with them, and the read-back
-// tools print rules back from them; nothing else spells a kind or a code.
+// words that start each kind of line, the condition and action opcodes, and
+// one table per kind of line that names each opcode's keyword and what its
+// arguments are. The rule compiler turns words into opcodes with these
+// tables, the interpreter dispatches on these names, the compiled game reader
+// converts older kinds with them, and the checker and the read-back tools
+// read and print rules back from them; nothing else spells a kind, a line
+// word or a code.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 // ---------------------------------------------------------------- line kinds
 
@@ -49,6 +53,54 @@ inline constexpr line_kind_form LINE_KINDS[] = {
     {KIND_SBEGIN, "{+", "sbegin block opener"},
     {KIND_END, "}", "block closer"},
 };
+
+// Blocks that can be open at once; an opener past them is ignored.
+constexpr int MAX_BLOCK_DEPTH = 15;
+
+// ---------------------------------------------------------------- line words
+
+struct block_form {
+    std::string_view text;
+    char kind;
+    bool exact;  // brace forms match exactly, word forms ignore case
+};
+
+// Whole lines that open or close a block. The forms with "then" or "do" have
+// exactly one blank before the brace or word.
+inline constexpr block_form BLOCK_FORMS[] = {
+    {"{", KIND_BEGIN, true},           {"then {", KIND_BEGIN, true},
+    {"do {", KIND_BEGIN, true},        {"begin", KIND_BEGIN, false},
+    {"then begin", KIND_BEGIN, false}, {"do begin", KIND_BEGIN, false},
+    {"{/", KIND_FBEGIN, true},         {"then {/", KIND_FBEGIN, true},
+    {"do {/", KIND_FBEGIN, true},      {"fbegin", KIND_FBEGIN, false},
+    {"then fbegin", KIND_FBEGIN, false}, {"do fbegin", KIND_FBEGIN, false},
+    {"{+", KIND_SBEGIN, true},         {"then {+", KIND_SBEGIN, true},
+    {"do {+", KIND_SBEGIN, true},      {"sbegin", KIND_SBEGIN, false},
+    {"then sbegin", KIND_SBEGIN, false}, {"do sbegin", KIND_SBEGIN, false},
+    {"}", KIND_END, true},             {"end", KIND_END, false},
+};
+
+constexpr size_t longest_block_form() {
+    size_t longest = 0;
+    for (const block_form& form : BLOCK_FORMS) longest = form.text.size() > longest ? form.text.size() : longest;
+    return longest;
+}
+constexpr size_t LONGEST_BLOCK_FORM = longest_block_form();
+
+struct line_prefix {
+    std::string_view text;  // each includes its one blank
+    char kind;
+    bool loop_body;  // the form written for the action line after a while chain
+};
+
+// Tried in this order, case ignored; a line with none is an action line.
+inline constexpr line_prefix LINE_PREFIXES[] = {
+    {"while ", KIND_WHILE, false}, {"if ", KIND_IF, false},       {"or ", KIND_OR, false},
+    {"and ", KIND_AND, false},     {"then ", KIND_ACTION, false}, {"do ", KIND_ACTION, true},
+};
+
+// The word that negates the next condition (or does nothing before an action).
+constexpr std::string_view NOT_WORD = "not";
 
 // ---------------------------------------------------------------- opcodes
 
@@ -124,6 +176,7 @@ enum arg_meaning : uint8_t {
     MEANS_OBJECT,     // an object number
     MEANS_LOCATION,   // a location number
     MEANS_PLACE,      // 0 for the player's location, else a location number
+    MEANS_PLACE_OR_OWNED,  // as MEANS_PLACE, or -1 carried, -2 worn (what moveall compares positions with)
     MEANS_POSITION,   // a location, 0 nowhere, -1 carried, -2 worn
     MEANS_VARIABLE,   // a variable's slot
     MEANS_VERB,       // a verb number
@@ -132,6 +185,7 @@ enum arg_meaning : uint8_t {
     MEANS_MESSAGE,    // a game message number
     MEANS_SYSMSG,     // a system message slot
     MEANS_SHOW,       // a show number
+    MEANS_MOVE_WAY,   // 0 any direction, 1 one with a way out, 2 one without
 };
 
 // One word of the rule language. Each kind of line has one table, searched in
@@ -156,7 +210,7 @@ inline constexpr rule_keyword CONDITION_KEYWORDS[] = {
     {"noun2", COND_NOUN2, ARG_VARIABLE | ARG_NOUN, 0, true, MEANS_NOUN, MEANS_NOTHING},
     {"noun3", COND_NOUN3, ARG_NOUN, 0, true, MEANS_NOUN, MEANS_NOTHING},
     {"anynoun", COND_ANYNOUN, ARG_NOUN, 0, true, MEANS_NOUN, MEANS_NOTHING},
-    {"move", COND_MOVE, 0, 0, true, MEANS_NUMBER, MEANS_NOTHING},
+    {"move", COND_MOVE, 0, 0, true, MEANS_MOVE_WAY, MEANS_NOTHING},
     {"at", COND_AT, 0, 0, true, MEANS_LOCATION, MEANS_NOTHING},
     {"exist", COND_EXIST, 0, 0, true, MEANS_OBJECT, MEANS_NOTHING},
     {"isin", COND_ISIN, 0, 0, true, MEANS_OBJECT, MEANS_POSITION},
@@ -182,7 +236,7 @@ inline constexpr rule_keyword ACTION_KEYWORDS[] = {
     {"get", ACT_GET, 0, 0, true, MEANS_OBJECT, MEANS_NOTHING},
     {"wear", ACT_WEAR, 0, 0, true, MEANS_OBJECT, MEANS_NOTHING},
     {"put", ACT_PUT, 0, 0, true, MEANS_OBJECT, MEANS_POSITION},
-    {"moveall", ACT_MOVEALL, 0, 0, true, MEANS_PLACE, MEANS_POSITION},
+    {"moveall", ACT_MOVEALL, 0, 0, true, MEANS_PLACE_OR_OWNED, MEANS_POSITION},
     {"swap", ACT_SWAP, 0, 0, true, MEANS_OBJECT, MEANS_OBJECT},
     {"go", ACT_GO, 0, 0, true, MEANS_LOCATION, MEANS_NOTHING},
     {"at", ACT_AT, 0, 0, true, MEANS_LOCATION, MEANS_NOTHING},

@@ -17,6 +17,10 @@ int compare_nocase_n(const char* a, const char* b, int n) {
     return 0;
 }
 
+bool starts_with_nocase(const char* text, const char* prefix) {
+    return compare_nocase_n(text, prefix, int(std::strlen(prefix))) == 0;
+}
+
 int compare_nocase(const char* a, const char* b) {
     for (size_t i = 0;; ++i) {
         int ca = lower(static_cast<unsigned char>(a[i]));

@@ -71,7 +71,7 @@ private:
 // A word of the line must stay one word and reach the compiler whole.
 bool usable_word(const std::string& word) {
     return !word.empty() && word.find_first_of(" |") == std::string::npos &&
-           compare_nocase(word.c_str(), "not") != 0;
+           compare_nocase(word.c_str(), NOT_WORD.data()) != 0;
 }
 
 // Whether the compiler would read `word` as a number before any name.
@@ -152,7 +152,7 @@ bool slot_words(const printer_words& words, const statement_record& record, int 
 }
 
 // The line in one form; false when some slot has no words.
-bool line_in_form(const printer_words& words, const statement_record& record, const char* lead,
+bool line_in_form(const printer_words& words, const statement_record& record, const std::string& lead,
                   line_form form, std::string* out) {
     keyword_table table = keywords_of_kind(record.line_kind);
     *out = lead;
@@ -184,11 +184,15 @@ bool compiles_back(const std::string& line, const statement_record& record) {
     return same;
 }
 
-const char* lead_word(char kind, char chain_head) {
-    if (kind == KIND_ACTION && chain_head == KIND_WHILE) return "do";
+// The word a record's line starts with: a loop's body is written with its
+// own prefix ("do"), every other line with its kind's word.
+std::string lead_word(char kind, char chain_head) {
+    if (kind == KIND_ACTION && chain_head == KIND_WHILE)
+        for (const line_prefix& prefix : LINE_PREFIXES)
+            if (prefix.kind == KIND_ACTION && prefix.loop_body) return std::string(prefix.text.substr(0, prefix.text.size() - 1));
     for (const line_kind_form& form : LINE_KINDS)
         if (form.kind == kind) return form.word;
-    return nullptr;
+    return "";
 }
 
 }  // namespace
@@ -199,8 +203,8 @@ namespace {
 // table, which the caller has emptied.
 rule_source_line line_of(const printer_words& words, const statement_record& record, char chain_head) {
     rule_source_line out;
-    const char* lead = lead_word(record.line_kind, chain_head);
-    if (!lead) return out;
+    std::string lead = lead_word(record.line_kind, chain_head);
+    if (lead.empty()) return out;
     if (is_block_kind(record.line_kind)) {
         out.text = lead;
         out.exact = compiles_back(out.text, record);

@@ -12,14 +12,17 @@
 #include <string>
 #include <vector>
 
+#include "../database/language_surface.h"
 #include "decompiler.h"
 
 namespace {
 
-enum text_section { SYSMSG, DIRECTIONS, SHOWS, LOCATIONS, OBJECTS, MESSAGES, NO_SECTION };
-
-constexpr const char* SECTION_HEADERS[] = {"[Sysmsg]",  "[Directions]", "[Intro]",
-                                           "[Locations]", "[Objects]",  "[Messages]"};
+// The sections that hold texts, by the reader's names for them; each is
+// written under its header in the language's table.
+using text_section = source_section;
+constexpr text_section SYSMSG = SECTION_SYSMSG, DIRECTIONS = SECTION_DIRECTIONS, SHOWS = SECTION_SHOWS,
+                       LOCATIONS = SECTION_LOCATIONS, OBJECTS = SECTION_OBJECTS, MESSAGES = SECTION_MESSAGES,
+                       NO_SECTION = SECTION_NONE;
 
 struct writer {
     FILE* out;
@@ -34,7 +37,7 @@ void put_line(writer& w, const std::string& line) {
 
 void open_section(writer& w, text_section section) {
     if (w.section == section) return;
-    std::fprintf(w.out, "\n%s\n", SECTION_HEADERS[section]);
+    std::fprintf(w.out, "\n%s\n", header_of(section));
     w.section = section;
 }
 
@@ -48,28 +51,29 @@ void put_setting(writer& w, const char* key, const std::string& value) {
     put_line(w, line);
 }
 
-// Only what differs from a fresh game is written; 0 cannot be written for
-// the two settings that refuse it.
+// A setting's value as a line gives it, "" when no line stores it. A number
+// the setting refuses as 0 is written as 65536, whose low 16 bits store 0.
+std::string setting_value(const system_setting& s, game_database& g) {
+    switch (s.kind) {
+    case SET_TEXT: return field_text(s.text(g), size_t(s.size));
+    case SET_NONZERO: return *s.number(g) == 0 ? "65536" : std::to_string(*s.number(g));
+    case SET_LETTERS: return g.yes_letter && g.no_letter ? std::string{g.yes_letter, g.no_letter} : "";
+    case SET_SWITCH: return *s.number(g) == 0 ? "0" : *s.number(g) == 1 ? "1" : "";
+    case SET_COLOUR:
+        return *s.number(g) >= s.lowest && *s.number(g) <= s.highest ? std::to_string(*s.number(g)) : "";
+    case SET_CHARSET: return "";
+    }
+    return "";
+}
+
+// Only what differs from a fresh game is written.
 void write_settings(writer& w) {
-    std::fprintf(w.out, "[System]\n");
+    std::fprintf(w.out, "%s\n", header_of(SECTION_SYSTEM));
     game_database fresh;
-    if (db.Title[0]) put_setting(w, "Title=", field_text(db.Title, sizeof db.Title));
-    if (db.StartLocation != fresh.StartLocation && db.StartLocation != 0)
-        put_setting(w, "StartLocation=", std::to_string(db.StartLocation));
-    if (db.MaxItems != fresh.MaxItems && db.MaxItems != 0)
-        put_setting(w, "MaxItems=", std::to_string(db.MaxItems));
-    if ((db.yes_letter != fresh.yes_letter || db.no_letter != fresh.no_letter) && db.yes_letter &&
-        db.no_letter)
-        put_setting(w, "Boolean=", std::string{db.yes_letter, db.no_letter});
-    if (std::strncmp(db.Prompt, fresh.Prompt, sizeof db.Prompt) != 0)
-        put_setting(w, "Prompt=", field_text(db.Prompt, sizeof db.Prompt));
-    if (db.ShowExits == 0) put_setting(w, "ShowExits=", "0");
-    if (db.ImagePath[0]) put_setting(w, "ImagePath=", field_text(db.ImagePath, sizeof db.ImagePath));
-    if (db.StatusLine[0]) put_setting(w, "StatusLine=", field_text(db.StatusLine, sizeof db.StatusLine));
-    if (db.BgColor != fresh.BgColor && db.BgColor >= 0 && db.BgColor <= 15)
-        put_setting(w, "BgColor=", std::to_string(db.BgColor));
-    if (db.FgColor != fresh.FgColor && db.FgColor >= 0 && db.FgColor <= 15)
-        put_setting(w, "FgColor=", std::to_string(db.FgColor));
+    for (const system_setting& s : SYSTEM_SETTINGS) {
+        std::string value = setting_value(s, db), start = setting_value(s, fresh);
+        if (value != start && (s.kind == SET_TEXT || !value.empty())) put_setting(w, s.key, value);
+    }
 }
 
 // ---------------------------------------------------------------- texts and their records
@@ -489,7 +493,7 @@ void place_replaced_texts(text_writer& t) {
     constexpr size_t LOOK_AHEAD = 64;
     for (size_t i = 0; i < items.size(); ++i) {
         if (items[i].field != NO_FIELD || items[i].role != DROPPED) continue;
-        bool seen[NO_SECTION + 1] = {};
+        bool seen[SECTION_ACTIONS + 1] = {};  // by section, the last one highest
         for (size_t j = i + 1; j < items.size() && j <= i + LOOK_AHEAD; ++j) {
             text_field kind = items[j].field != NO_FIELD ? items[j].field : items[j].kind;
             text_section section = section_of(kind);
@@ -595,9 +599,9 @@ void write_texts(text_writer& t) {
 }
 
 // "#n,word,word": a run of entries with one number on one line.
-void write_vocabulary(writer& w, const char* header, const std::vector<vocabulary_entry>& table) {
+void write_vocabulary(writer& w, source_section section, const std::vector<vocabulary_entry>& table) {
     if (table.empty()) return;
-    std::fprintf(w.out, "\n%s\n", header);
+    std::fprintf(w.out, "\n%s\n", header_of(section));
     constexpr size_t WORDS_PER_LINE = 8;
     for (size_t i = 0; i < table.size();) {
         std::string line = "#" + std::to_string(table[i].number);
@@ -613,7 +617,7 @@ void write_vocabulary(writer& w, const char* header, const std::vector<vocabular
 // skips) goes onto the line before it.
 void write_variables(writer& w) {
     if (db.variables.size() < 2) return;
-    std::fprintf(w.out, "\n[Vars]\n");
+    std::fprintf(w.out, "\n%s\n", header_of(SECTION_VARS));
     constexpr size_t NAMES_PER_LINE = 8;
     std::vector<std::string> lines;
     for (size_t i = 1; i < db.variables.size(); i += NAMES_PER_LINE) {
@@ -630,10 +634,10 @@ void write_variables(writer& w) {
 
 // Rule lines, indented by block depth; a record no line makes is marked by
 // a comment above its nearest reading.
-void write_rules(writer& w, const char* header, int table) {
+void write_rules(writer& w, source_section section, int table) {
     std::vector<rule_source_line> lines = rule_source(table);
     if (lines.empty()) return;
-    std::fprintf(w.out, "\n%s\n", header);
+    std::fprintf(w.out, "\n%s\n", header_of(section));
     const std::vector<statement_record>& records = table == EVENTS_TABLE ? db.events : db.actions;
     for (size_t i = 0; i < lines.size(); ++i) {
         const rule_source_line& line = lines[i];
@@ -654,11 +658,11 @@ int write_source(FILE* out, const char* origin, decompile_report* report) {
     write_settings(w);
     text_writer texts(w);
     write_texts(texts);
-    write_vocabulary(w, "[Verbs]", db.verbs);
-    write_vocabulary(w, "[Nouns]", db.nouns);
+    write_vocabulary(w, SECTION_VERBS, db.verbs);
+    write_vocabulary(w, SECTION_NOUNS, db.nouns);
     write_variables(w);
-    write_rules(w, "[Events]", EVENTS_TABLE);
-    write_rules(w, "[Actions]", ACTIONS_TABLE);
+    write_rules(w, SECTION_EVENTS, EVENTS_TABLE);
+    write_rules(w, SECTION_ACTIONS, ACTIONS_TABLE);
     if (report) {
         report->inexact_records = w.inexact;
         report->inexact_texts = texts.inexact;

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr int MAX_DEPTH = 15;  // blocks that can be open at once
+constexpr int MAX_DEPTH = MAX_BLOCK_DEPTH;  // blocks that can be open at once
 
 // Everything one pass knows, fresh for every pass.
 struct pass_state {

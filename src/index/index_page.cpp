@@ -2,6 +2,8 @@
 // the map, and the sections in the order an author looks things up.
 #include "index_page.h"
 
+#include "../database/language_surface.h"
+
 namespace {
 
 // Kept small and inside the page, so that the folder opens anywhere.
@@ -55,18 +57,29 @@ std::string setting_row(const char* name, const std::string& value) {
     return "<tr><td>" + std::string(name) + "</td><td>" + value + "</td></tr>\n";
 }
 
+// A setting's value as the page shows it.
+std::string setting_shown(const system_setting& s) {
+    auto letter = [](char c) { return html_escape(utf8_text(std::string(1, c).c_str())); };
+    switch (s.kind) {
+    case SET_TEXT: return html_text(field_string(s.text(db), size_t(s.size)).c_str());
+    case SET_NONZERO: return s.location ? location_link(*s.number(db)) : std::to_string(*s.number(db));
+    case SET_LETTERS: return letter(db.yes_letter) + " / " + letter(db.no_letter);
+    case SET_SWITCH: return std::to_string(*s.number(db)) + (*s.number(db) ? " (on)" : " (off)");
+    case SET_COLOUR: return std::to_string(*s.number(db));
+    case SET_CHARSET: return "";
+    }
+    return "";
+}
+
+// Every setting the game stores, in the order of the language's table.
 std::string settings_section() {
-    std::string yes_no = html_escape(utf8_text(std::string(1, db.yes_letter).c_str())) + " / " +
-                         html_escape(utf8_text(std::string(1, db.no_letter).c_str()));
-    return "<section id=\"settings\">\n<h2>Settings</h2>\n<table class=\"settings\">\n<tbody>\n" +
-           setting_row("StartLocation", location_link(db.StartLocation)) +
-           setting_row("MaxItems", std::to_string(db.MaxItems)) +
-           setting_row("ShowExits", db.ShowExits ? "1 (listed)" : "0 (not listed)") +
-           setting_row("FgColor / BgColor", std::to_string(db.FgColor) + " / " + std::to_string(db.BgColor)) +
-           setting_row("Yes / no letters", yes_no) +
-           setting_row("Prompt", html_text(field_string(db.Prompt, sizeof db.Prompt).c_str())) +
-           setting_row("ImagePath", html_text(field_string(db.ImagePath, sizeof db.ImagePath).c_str())) +
-           setting_row("StatusLine", html_text(field_string(db.StatusLine, sizeof db.StatusLine).c_str())) +
+    std::string rows;
+    for (const system_setting& s : SYSTEM_SETTINGS) {
+        if (s.kind == SET_CHARSET) continue;  // how the source was read, not stored
+        std::string key = s.key;
+        rows += setting_row(key.substr(0, key.size() - 1).c_str(), setting_shown(s));
+    }
+    return "<section id=\"settings\">\n<h2>Settings</h2>\n<table class=\"settings\">\n<tbody>\n" + rows +
            "</tbody>\n</table>\n</section>\n";
 }
 

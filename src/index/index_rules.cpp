@@ -17,7 +17,8 @@ bool entity_of_argument(arg_meaning meaning, int value, index_entity* kind) {
     case MEANS_OBJECT: *kind = ENTITY_OBJECT; return true;
     case MEANS_LOCATION:
     case MEANS_PLACE: *kind = ENTITY_LOCATION; return true;
-    case MEANS_POSITION: *kind = ENTITY_LOCATION; return value > 0;
+    case MEANS_POSITION:
+    case MEANS_PLACE_OR_OWNED: *kind = ENTITY_LOCATION; return value > 0;
     case MEANS_VARIABLE: *kind = ENTITY_VARIABLE; return true;
     case MEANS_VERB: *kind = ENTITY_VERB; return true;
     case MEANS_NOUN: *kind = ENTITY_NOUN; return true;

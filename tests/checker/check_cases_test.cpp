@@ -78,6 +78,20 @@ TEST(CheckCases, TheDemoGameIsClean) {
     expect_check(dir.parent_path(), {"--check", "demo/demo"}, "");
 }
 
+// The tutorial's finished game: clean, said so on standard error, and its
+// walkthrough test passes.
+TEST(CheckCases, TheTutorialGameIsCleanAndPassesItsWalkthrough) {
+    fs::path dir = fresh_folder("tutorial");
+    fs::copy(fs::path(QUV_SOURCE_DIR) / "examples" / "tutorial", dir, fs::copy_options::recursive);
+    program_run check = run_program(QUV_BINARY, dir, {"--check", "crown"});
+    EXPECT_EQ(check.out, "");
+    EXPECT_EQ(check.err, "crown.adv: no problems found\n");
+    EXPECT_EQ(check.status, 0);
+    program_run test = run_program(QUV_BINARY, dir, {"--test=crown.test", "crown"});
+    EXPECT_EQ(test.status, 0) << test.out << test.err;
+    EXPECT_NE(test.out.find("crown.test: 2 tests, all passed"), std::string::npos) << test.out;
+}
+
 TEST(CheckCases, NoGameIsAFailureSaidOnStandardError) {
     fs::path dir = fresh_folder("none");
     program_run run = run_program(QUV_BINARY, dir, {"--check", "nothing"});

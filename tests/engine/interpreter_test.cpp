@@ -22,19 +22,19 @@ constexpr int X1 = 7;
 constexpr int X2 = 8;
 constexpr int X3 = 9;
 
-statement_record if_line(const std::vector<slot>& s) { return record('c', s); }
-statement_record or_line(const std::vector<slot>& s) { return record('|', s); }
-statement_record and_line(const std::vector<slot>& s) { return record('&', s); }
-statement_record while_line(const std::vector<slot>& s) { return record('w', s); }
-statement_record then_line(const std::vector<slot>& s) { return record('o', s); }
-statement_record open_block(char kind = '{') { return record(kind); }
-statement_record close_block() { return record('}'); }
+statement_record if_line(const std::vector<slot>& s) { return record(KIND_IF, s); }
+statement_record or_line(const std::vector<slot>& s) { return record(KIND_OR, s); }
+statement_record and_line(const std::vector<slot>& s) { return record(KIND_AND, s); }
+statement_record while_line(const std::vector<slot>& s) { return record(KIND_WHILE, s); }
+statement_record then_line(const std::vector<slot>& s) { return record(KIND_ACTION, s); }
+statement_record open_block(char kind = KIND_BEGIN) { return record(kind); }
+statement_record close_block() { return record(KIND_END); }
 
-constexpr slot never{'=', FLAG, 1};  // FLAG stays 0 unless a rule sets it
-constexpr slot always{'=', FLAG, 0};
-slot set(int variable, int value) { return {'=', variable, value}; }
-slot add(int variable, int value = 1) { return {'+', variable, value}; }
-slot is(int variable, int value) { return {'=', variable, value}; }
+constexpr slot never{COND_EQ, FLAG, 1};  // FLAG stays 0 unless a rule sets it
+constexpr slot always{COND_EQ, FLAG, 0};
+slot set(int variable, int value) { return {ACT_SET, variable, value}; }
+slot add(int variable, int value = 1) { return {ACT_ADD, variable, value}; }
+slot is(int variable, int value) { return {COND_EQ, variable, value}; }
 
 int value(int variable) { return db.variables[size_t(variable)].value; }
 
@@ -98,7 +98,7 @@ TEST_F(Interpreter, ConditionChains) {
     for (int i = 0; i < 3; ++i) random_next();
     int fourth = random_next();
     random_seed(5);
-    db.events = {if_line({{'r', 1, 1}}), or_line({{'r', 1, 1}}), and_line({{'r', 0, 1}}),
+    db.events = {if_line({{COND_RANDOM, 1, 1}}), or_line({{COND_RANDOM, 1, 1}}), and_line({{COND_RANDOM, 0, 1}}),
                  then_line({set(C, 1)})};
     run_events(0);
     EXPECT_EQ(random_next(), fourth);
@@ -106,8 +106,8 @@ TEST_F(Interpreter, ConditionChains) {
 }
 
 TEST_F(Interpreter, BeginAndContinuedInTheEvents) {
-    db.events = {if_line({{'b'}}), then_line({set(A, 1)}), then_line({{'o'}}),
-                 if_line({{'+'}}), then_line({set(B, 1)})};
+    db.events = {if_line({{COND_BEGIN}}), then_line({set(A, 1)}), then_line({{ACT_CONTINUE}}),
+                 if_line({{COND_CONTINUED}}), then_line({set(B, 1)})};
     run_events(0);
     EXPECT_EQ(value(A), 0);
     run_events(1);
@@ -117,7 +117,7 @@ TEST_F(Interpreter, BeginAndContinuedInTheEvents) {
 
 TEST_F(Interpreter, WhileLoops) {
     // while lt n 3 / do add n 1: three times, then the pass goes on.
-    std::vector<statement_record> rules = {while_line({{'<', N, 3}}), then_line({add(N)}),
+    std::vector<statement_record> rules = {while_line({{COND_LT, N, 3}}), then_line({add(N)}),
                                            if_line({is(N, 3)}), then_line({set(A, 1)})};
     db.events = rules;
     EXPECT_EQ(run_events(0), 1);
@@ -136,7 +136,7 @@ TEST_F(Interpreter, WhileLoops) {
 
     // A loop over a block jumps back from its closer, past the end the
     // closer of an entered depth-1 block would make.
-    rules = {while_line({{'<', N, 3}}), open_block(), then_line({add(N)}), then_line({add(B)}),
+    rules = {while_line({{COND_LT, N, 3}}), open_block(), then_line({add(N)}), then_line({add(B)}),
              close_block(), if_line({is(N, 3)}), then_line({set(A, 1)})};
     for (bool actions : {false, true}) {
         SCOPED_TRACE(actions);
@@ -154,9 +154,9 @@ TEST_F(Interpreter, WhileLoops) {
 
 TEST_F(Interpreter, BreakLeavesTheLoop) {
     std::vector<statement_record> rules = {
-        while_line({{'<', N, 10}}), open_block(),         then_line({add(N)}),
-        if_line({is(N, 3)}),        then_line({{'}'}}),   then_line({add(B)}),
-        close_block(),              if_line({{'>', N, 0}}), then_line({set(A, 1)})};
+        while_line({{COND_LT, N, 10}}), open_block(),         then_line({add(N)}),
+        if_line({is(N, 3)}),        then_line({{ACT_BREAK}}),   then_line({add(B)}),
+        close_block(),              if_line({{COND_GT, N, 0}}), then_line({set(A, 1)})};
     for (bool actions : {false, true}) {
         SCOPED_TRACE(actions);
         build_world();
@@ -171,7 +171,7 @@ TEST_F(Interpreter, BreakLeavesTheLoop) {
     }
 
     // A break at depth 0 has no block to leave.
-    db.events = {then_line({{'}'}}), then_line({set(C, 1)})};
+    db.events = {then_line({{ACT_BREAK}}), then_line({set(C, 1)})};
     run_events(0);
     EXPECT_EQ(value(C), 1);
 }
@@ -182,11 +182,11 @@ TEST_F(Interpreter, BreakLeavesTheLoop) {
 // first line does not jump back to it.
 TEST_F(Interpreter, LoopsThatEndRunToTheirEnd) {
     std::vector<statement_record> rules = {
-        then_line({set(A, 0), {'o'}}),  // a continue, so the actions pass goes on
-        while_line({{'<', A, 1100}}),
+        then_line({set(A, 0), {ACT_CONTINUE}}),  // a continue, so the actions pass goes on
+        while_line({{COND_LT, A, 1100}}),
         open_block(),
         then_line({add(A), set(B, 0)}),
-        while_line({{'<', B, 1000}}),
+        while_line({{COND_LT, B, 1000}}),
         then_line({add(B)}),
         if_line({always}),
         then_line({add(C)}),
@@ -222,19 +222,19 @@ TEST_F(Interpreter, LoopsThatCanNeverEndStop) {
     } cases[] = {
         {"a loop that changes nothing", {while_line({always}), then_line({}), then_line({set(A, 1)})}},
         {"a loop that only prints",
-         {while_line({always}), then_line({{'m', 1}}), then_line({set(A, 1)})}, true},
+         {while_line({always}), then_line({{ACT_MESSAGE, 1}}), then_line({set(A, 1)})}, true},
         {"a loop that counts for ever",
          {while_line({always}), then_line({add(N)}), then_line({set(A, 1)})}},
         {"a bare action line after a finished loop",
-         {while_line({{'<', N, 3}}), then_line({add(N)}), then_line({add(B)}),
+         {while_line({{COND_LT, N, 3}}), then_line({add(N)}), then_line({add(B)}),
           then_line({set(A, 1)})}},
         {"two counters going round 300 times 5 values",
          {while_line({always}), open_block(), then_line({add(N)}), if_line({is(N, 300)}),
           then_line({set(N, 0), add(B)}), if_line({is(B, 5)}), then_line({set(B, 0)}),
           close_block(), then_line({set(A, 1)})}},
         {"a loop going round two places",
-         {while_line({always}), open_block(), if_line({{'a', 3}}), then_line({{'l', 4}}),
-          or_line({{'a', 4}}), then_line({{'l', 3}}), close_block(), then_line({set(A, 1)})}},
+         {while_line({always}), open_block(), if_line({{COND_AT, 3}}), then_line({{ACT_GO, 4}}),
+          or_line({{COND_AT, 4}}), then_line({{ACT_GO, 3}}), close_block(), then_line({set(A, 1)})}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -266,24 +266,24 @@ TEST_F(Interpreter, LoopsThatCanNeverEndStop) {
 }
 
 TEST_F(Interpreter, HaltAndQuit) {
-    db.events = {then_line({set(A, 1), {'h'}, set(B, 1)}), then_line({set(C, 1)})};
+    db.events = {then_line({set(A, 1), {ACT_HALT}, set(B, 1)}), then_line({set(C, 1)})};
     EXPECT_EQ(run_events(0), 1);
     EXPECT_EQ(value(A), 1);
     EXPECT_EQ(value(B), 1);  // the line itself is performed whole
     EXPECT_EQ(value(C), 0);
 
-    db.events = {open_block(), then_line({{'q'}}), then_line({set(C, 2)}), close_block()};
+    db.events = {open_block(), then_line({{ACT_QUIT}}), then_line({set(C, 2)}), close_block()};
     EXPECT_EQ(run_events(0), -1);
     EXPECT_EQ(value(C), 0);
 
     int result = -5;
-    db.actions = {if_line({{'v', 1}}), open_block('/'), then_line({{'h'}}), close_block()};
+    db.actions = {if_line({{COND_VERB, 1}}), open_block(KIND_FBEGIN), then_line({{ACT_HALT}}), close_block()};
     EXPECT_EQ(command(1, 0, &result), "");
     EXPECT_EQ(result, 0);
     EXPECT_EQ(db.player_location, 3);  // no built-in movement after a halt
 
     db.variables[A].value = 0;
-    db.actions = {open_block(), then_line({{'q'}, set(C, 3)}), then_line({set(A, 9)})};
+    db.actions = {open_block(), then_line({{ACT_QUIT}, set(C, 3)}), then_line({set(A, 9)})};
     EXPECT_EQ(command(1, 0, &result), "");
     EXPECT_EQ(result, -1);
     EXPECT_EQ(value(C), 3);
@@ -304,49 +304,49 @@ TEST_F(Interpreter, WhoAnswersACommand) {
         int a, b;
     } cases[] = {
         {"a depth-0 action line ends the command",
-         {if_line({{'v', 1}}), then_line({set(A, 1)}), then_line({set(B, 1)})},
+         {if_line({{COND_VERB, 1}}), then_line({set(A, 1)}), then_line({set(B, 1)})},
          1, 0, 0, "", 3, 1, 0},
         {"an action line without opcodes ends it too",
-         {if_line({{'v', 1}}), then_line({}), then_line({set(B, 1)})}, 1, 0, 0, "", 3, 0, 0},
+         {if_line({{COND_VERB, 1}}), then_line({}), then_line({set(B, 1)})}, 1, 0, 0, "", 3, 0, 0},
         {"no rule applies: the built-in verb",
-         {if_line({{'v', 2}}), then_line({set(A, 1)})}, 1, 0, 1, "M10", 4, 0, 0},
+         {if_line({{COND_VERB, 2}}), then_line({set(A, 1)})}, 1, 0, 1, "M10", 4, 0, 0},
         {"continue: later rules see it, then the built-in verb",
-         {if_line({{'v', 1}}), then_line({set(A, 1), {'o'}}), if_line({{'+'}}),
-          then_line({set(B, 1), {'o'}})},
+         {if_line({{COND_VERB, 1}}), then_line({set(A, 1), {ACT_CONTINUE}}), if_line({{COND_CONTINUED}}),
+          then_line({set(B, 1), {ACT_CONTINUE}})},
          1, 0, 1, "M10", 4, 1, 1},
         {"a later rule may still end a continued command",
-         {if_line({{'v', 1}}), then_line({{'o'}}), if_line({{'+'}}), then_line({set(B, 1)})},
+         {if_line({{COND_VERB, 1}}), then_line({{ACT_CONTINUE}}), if_line({{COND_CONTINUED}}), then_line({set(B, 1)})},
          1, 0, 0, "", 3, 0, 1},
-        {"not understood", {if_line({{'v', 2}}), then_line({set(A, 1)})}, 50, 0, 0, "M1", 3, 0,
+        {"not understood", {if_line({{COND_VERB, 2}}), then_line({set(A, 1)})}, 50, 0, 0, "M1", 3, 0,
          0},
         {"verb and noun known, other conditions failed",
-         {if_line({{'v', 50}, {'n', 7}, {'c', STONE}}), then_line({set(A, 1)})},
+         {if_line({{COND_VERB, 50}, {COND_NOUN, 7}, {COND_CARRIED, STONE}}), then_line({set(A, 1)})},
          50, 7, 0, "M8", 3, 0, 0},
         {"the match is remembered across later lines",
-         {if_line({{'v', 50}, {'n', 7}, {'c', STONE}}), then_line({set(A, 1)}),
+         {if_line({{COND_VERB, 50}, {COND_NOUN, 7}, {COND_CARRIED, STONE}}), then_line({set(A, 1)}),
           if_line({never}), then_line({set(B, 1)})},
          50, 7, 0, "M8", 3, 0, 0},
         {"no reply once an action line ran",
-         {if_line({{'v', 50}, {'n', 7}, {'c', STONE}}), then_line({set(A, 1)}),
-          if_line({{'v', 50}}), then_line({set(B, 1), {'o'}})},
+         {if_line({{COND_VERB, 50}, {COND_NOUN, 7}, {COND_CARRIED, STONE}}), then_line({set(A, 1)}),
+          if_line({{COND_VERB, 50}}), then_line({set(B, 1), {ACT_CONTINUE}})},
          50, 7, 0, "", 3, 0, 1},
         {"rules inside a skipped block are not tested",
-         {if_line({{'v', 2}}), open_block(), if_line({{'v', 50}, {'n', 7}, {'c', STONE}}),
+         {if_line({{COND_VERB, 2}}), open_block(), if_line({{COND_VERB, 50}, {COND_NOUN, 7}, {COND_CARRIED, STONE}}),
           then_line({set(A, 1)}), close_block()},
          50, 7, 0, "M1", 3, 0, 0},
         {"neither verb nor noun: no rule is tried",
          {then_line({set(A, 1)})}, 0, 0, 0, "M1", 3, 0, 0},
         {"a noun without a verb is tried",
-         {if_line({{'n', 7}}), then_line({set(A, 1)})}, 0, 7, 0, "", 3, 1, 0},
+         {if_line({{COND_NOUN, 7}}), then_line({set(A, 1)})}, 0, 7, 0, "", 3, 1, 0},
         {"stray closers change nothing",
-         {close_block(), close_block(), if_line({{'v', 1}}), then_line({set(A, 1)})},
+         {close_block(), close_block(), if_line({{COND_VERB, 1}}), then_line({set(A, 1)})},
          1, 0, 0, "", 3, 1, 0},
         {"a stray closer still forgets a continue",
-         {if_line({{'v', 1}}), then_line({set(A, 1), {'o'}}), close_block(), if_line({{'+'}}),
+         {if_line({{COND_VERB, 1}}), then_line({set(A, 1), {ACT_CONTINUE}}), close_block(), if_line({{COND_CONTINUED}}),
           then_line({set(B, 1)})},
          1, 0, 1, "M10", 4, 1, 0},
         {"a block left open: the pass runs out, the built-in verb answers",
-         {if_line({{'v', 1}}), open_block(), then_line({set(A, 1)})}, 1, 0, 1, "M10", 4, 1, 0},
+         {if_line({{COND_VERB, 1}}), open_block(), then_line({set(A, 1)})}, 1, 0, 1, "M10", 4, 1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -375,27 +375,27 @@ TEST_F(Interpreter, BlockKinds) {
     };
     std::vector<statement_record> nothing_ran = {if_line({never}), then_line({add(N)})};
     std::vector<statement_record> two_lines = {then_line({add(N)}), then_line({add(N)})};
-    std::vector<statement_record> continued = {then_line({add(N), {'o'}})};
+    std::vector<statement_record> continued = {then_line({add(N), {ACT_CONTINUE}})};
     Case cases[] = {
-        {"plain, entered, nothing ran", '{', nothing_ran, 1, "M10", 4, 0, 1},
-        {"fbegin, entered, nothing ran", '/', nothing_ran, 0, "M1", 3, 0, 0},
-        {"sbegin, entered, nothing ran", '+', nothing_ran, 1, "M10", 4, 0, 1},
-        {"plain, two lines ran", '{', two_lines, 0, "", 3, 2, 0},
-        {"fbegin, two lines ran", '/', two_lines, 0, "", 3, 2, 0},
-        {"sbegin ends after its first line", '+', two_lines, 0, "", 3, 1, 0},
-        {"plain with a continue", '{', continued, 1, "M10", 4, 1, 1},
-        {"fbegin with a continue", '/', continued, 1, "M10", 4, 1, 1},
-        {"sbegin with a continue", '+', continued, 1, "M10", 4, 1, 1},
+        {"plain, entered, nothing ran", KIND_BEGIN, nothing_ran, 1, "M10", 4, 0, 1},
+        {"fbegin, entered, nothing ran", KIND_FBEGIN, nothing_ran, 0, "M1", 3, 0, 0},
+        {"sbegin, entered, nothing ran", KIND_SBEGIN, nothing_ran, 1, "M10", 4, 0, 1},
+        {"plain, two lines ran", KIND_BEGIN, two_lines, 0, "", 3, 2, 0},
+        {"fbegin, two lines ran", KIND_FBEGIN, two_lines, 0, "", 3, 2, 0},
+        {"sbegin ends after its first line", KIND_SBEGIN, two_lines, 0, "", 3, 1, 0},
+        {"plain with a continue", KIND_BEGIN, continued, 1, "M10", 4, 1, 1},
+        {"fbegin with a continue", KIND_FBEGIN, continued, 1, "M10", 4, 1, 1},
+        {"sbegin with a continue", KIND_SBEGIN, continued, 1, "M10", 4, 1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         build_world();
         db.variables.resize(10);
-        db.actions = {if_line({{'v', 1}}), open_block(c.kind)};
+        db.actions = {if_line({{COND_VERB, 1}}), open_block(c.kind)};
         db.actions.insert(db.actions.end(), c.inside.begin(), c.inside.end());
         db.actions.push_back(close_block());
-        db.actions.push_back(if_line({{'v', 1}}));
-        db.actions.push_back(then_line({add(B), {'o'}}));
+        db.actions.push_back(if_line({{COND_VERB, 1}}));
+        db.actions.push_back(then_line({add(B), {ACT_CONTINUE}}));
         int result = -5;
         EXPECT_EQ(command(1, 0, &result), c.reply);
         EXPECT_EQ(result, c.result);
@@ -405,11 +405,11 @@ TEST_F(Interpreter, BlockKinds) {
     }
 
     // A block that was not entered never ends the command.
-    for (char kind : {'{', '/', '+'}) {
+    for (char kind : {KIND_BEGIN, KIND_FBEGIN, KIND_SBEGIN}) {
         SCOPED_TRACE(kind);
         build_world();
         db.variables.resize(10);
-        db.actions = {if_line({{'v', 2}}), open_block(kind), then_line({add(N)}), close_block()};
+        db.actions = {if_line({{COND_VERB, 2}}), open_block(kind), then_line({add(N)}), close_block()};
         int result = -5;
         EXPECT_EQ(command(1, 0, &result), "M10");
         EXPECT_EQ(value(N), 0);
@@ -418,8 +418,8 @@ TEST_F(Interpreter, BlockKinds) {
     // An fbegin block ends the command with M8 when a rule knew verb and noun.
     build_world();
     db.variables.resize(10);
-    db.actions = {if_line({{'v', 50}}), open_block('/'),
-                  if_line({{'v', 50}, {'n', 7}, {'c', STONE}}), then_line({add(N)}),
+    db.actions = {if_line({{COND_VERB, 50}}), open_block(KIND_FBEGIN),
+                  if_line({{COND_VERB, 50}, {COND_NOUN, 7}, {COND_CARRIED, STONE}}), then_line({add(N)}),
                   close_block()};
     int result = -5;
     EXPECT_EQ(command(50, 7, &result), "M8");
@@ -430,7 +430,7 @@ TEST_F(Interpreter, NestedBlocks) {
     int result = -5;
     // A continue is cleared by the closer of its own block, so the enclosing
     // depth-1 block still ends the command.
-    db.actions = {if_line({{'v', 1}}), open_block(), open_block(), then_line({add(N), {'o'}}),
+    db.actions = {if_line({{COND_VERB, 1}}), open_block(), open_block(), then_line({add(N), {ACT_CONTINUE}}),
                   close_block(), close_block(), then_line({add(B)})};
     EXPECT_EQ(command(1, 0, &result), "");
     EXPECT_EQ(result, 0);
@@ -441,7 +441,7 @@ TEST_F(Interpreter, NestedBlocks) {
     // Closers of deeper blocks never end the command, not even an fbegin's.
     build_world();
     db.variables.resize(10);
-    db.actions = {open_block(), open_block('/'), if_line({never}), then_line({add(N)}),
+    db.actions = {open_block(), open_block(KIND_FBEGIN), if_line({never}), then_line({add(N)}),
                   close_block(), then_line({add(B)}), close_block(), then_line({add(C)})};
     EXPECT_EQ(command(1, 0, &result), "");
     EXPECT_EQ(value(N), 0);
@@ -451,7 +451,7 @@ TEST_F(Interpreter, NestedBlocks) {
     // An sbegin block ends the command from any depth.
     build_world();
     db.variables.resize(10);
-    db.actions = {open_block(), open_block('+'), then_line({add(N)}), then_line({add(N)}),
+    db.actions = {open_block(), open_block(KIND_SBEGIN), then_line({add(N)}), then_line({add(N)}),
                   close_block(), close_block()};
     EXPECT_EQ(command(1, 0, &result), "");
     EXPECT_EQ(value(N), 1);

@@ -44,4 +44,27 @@ TEST(RuleLanguage, EveryKindHasOneFormAndTheRightTable) {
     EXPECT_EQ(kinds.size(), 9u);
 }
 
+// The compiled game file stores every line kind and opcode as these very
+// letters: a renamed letter would read every stored game wrongly.
+TEST(RuleLanguage, TheLettersOfTheFileFormat) {
+    struct letter {
+        int code;
+        char stored;
+    } letters[] = {
+        {KIND_IF, 'c'}, {KIND_WHILE, 'w'}, {KIND_OR, '|'}, {KIND_AND, '&'}, {KIND_ACTION, 'o'},
+        {KIND_BEGIN, '{'}, {KIND_FBEGIN, '/'}, {KIND_SBEGIN, '+'}, {KIND_END, '}'}, {COND_BEGIN, 'b'},
+        {COND_VERB, 'v'}, {COND_NOUN, 'n'}, {COND_NOUN2, '2'}, {COND_NOUN3, '3'}, {COND_ANYNOUN, 'y'},
+        {COND_MOVE, 'm'}, {COND_AT, 'a'}, {COND_EXIST, 'e'}, {COND_ISIN, 'i'}, {COND_CARRIED, 'c'},
+        {COND_WORN, 'w'}, {COND_OWNED, 'o'}, {COND_HERE, 'h'}, {COND_PRESENT, 'p'}, {COND_DARK, 'd'},
+        {COND_EQ, '='}, {COND_GT, '>'}, {COND_LT, '<'}, {COND_FREE, 'f'}, {COND_RANDOM, 'r'},
+        {COND_CONTINUED, '+'}, {ACT_CREATE, 'c'}, {ACT_DESTROY, 'd'}, {ACT_GET, 'g'}, {ACT_WEAR, 'w'},
+        {ACT_PUT, 'p'}, {ACT_MOVEALL, 'v'}, {ACT_SWAP, 's'}, {ACT_GO, 'l'}, {ACT_AT, 'a'}, {ACT_EXIT, 'e'},
+        {ACT_SUBST, 't'}, {ACT_LIGHT, 'i'}, {ACT_MESSAGE, 'm'}, {ACT_SYSMSG, 'y'}, {ACT_SHOW, 'b'},
+        {ACT_PAUSE, 'u'}, {ACT_QUIT, 'q'}, {ACT_SET, '='}, {ACT_ADD, '+'}, {ACT_SUB, '-'},
+        {ACT_MCHOICE, '9'}, {ACT_BCHOICE, '2'}, {ACT_REDESC, 'r'}, {ACT_CLS, '_'}, {ACT_HALT, 'h'},
+        {ACT_CONTINUE, 'o'}, {ACT_BREAK, '}'},
+    };
+    for (const letter& l : letters) EXPECT_EQ(l.code, l.stored);
+}
+
 }  // namespace

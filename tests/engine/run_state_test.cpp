@@ -30,23 +30,23 @@ TEST_F(RunState, TheFingerprintFollowsEveryEffect) {
         std::vector<slot> line;
         bool changes;
     } cases[] = {
-        {"create", {{'c', GHOST}}, true},
-        {"destroy a carried object", {{'d', COIN}}, true},
-        {"get", {{'g', LAMP}}, true},
-        {"wear", {{'w', COIN}}, true},
-        {"put", {{'p', STONE, 2}}, true},
-        {"swap", {{'s', COIN, STONE}}, true},
-        {"moveall", {{'v', 3, 9}}, true},
-        {"object 0", {{'g', 0}}, true},
-        {"go", {{'l', 6}}, true},
-        {"exit", {{'e', 4, 2}}, true},
-        {"subst", {{'t', 4, 0}}, true},
-        {"light", {{'i', 0}}, true},
-        {"light on a numbered location", {{'i', 5, 1}}, true},
-        {"set, add and sub", {{'=', FLAG, 3}, {'+', SCORE, 2}, {'-', SCORE, 7}}, true},
-        {"set to the same value", {{'=', SCORE, 10}}, false},
-        {"a move to where it already is", {{'p', COIN, LOC_CARRIED}}, false},
-        {"numbers outside the tables", {{'g', 99}, {'l', 99}, {'=', 99, 1}, {'a', 99}, {'e', 1, 2}},
+        {"create", {{ACT_CREATE, GHOST}}, true},
+        {"destroy a carried object", {{ACT_DESTROY, COIN}}, true},
+        {"get", {{ACT_GET, LAMP}}, true},
+        {"wear", {{ACT_WEAR, COIN}}, true},
+        {"put", {{ACT_PUT, STONE, 2}}, true},
+        {"swap", {{ACT_SWAP, COIN, STONE}}, true},
+        {"moveall", {{ACT_MOVEALL, 3, 9}}, true},
+        {"object 0", {{ACT_GET, 0}}, true},
+        {"go", {{ACT_GO, 6}}, true},
+        {"exit", {{ACT_EXIT, 4, 2}}, true},
+        {"subst", {{ACT_SUBST, 4, 0}}, true},
+        {"light", {{ACT_LIGHT, 0}}, true},
+        {"light on a numbered location", {{ACT_LIGHT, 5, 1}}, true},
+        {"set, add and sub", {{ACT_SET, FLAG, 3}, {ACT_ADD, SCORE, 2}, {ACT_SUB, SCORE, 7}}, true},
+        {"set to the same value", {{ACT_SET, SCORE, 10}}, false},
+        {"a move to where it already is", {{ACT_PUT, COIN, LOC_CARRIED}}, false},
+        {"numbers outside the tables", {{ACT_GET, 99}, {ACT_GO, 99}, {ACT_SET, 99, 1}, {ACT_AT, 99}, {ACT_EXIT, 1, 2}},
          false},
     };
     for (const Case& c : cases) {
@@ -54,7 +54,7 @@ TEST_F(RunState, TheFingerprintFollowsEveryEffect) {
         build_world();
         recompute_fingerprint();
         uint64_t before = state_fingerprint();
-        do_action_line(record('o', c.line));
+        do_action_line(record(KIND_ACTION, c.line));
         uint64_t after = fresh_fingerprint();
         EXPECT_EQ(after != before, c.changes);
     }
@@ -63,7 +63,7 @@ TEST_F(RunState, TheFingerprintFollowsEveryEffect) {
     build_world();
     recompute_fingerprint();
     uint64_t before = state_fingerprint();
-    test_condition_line(record('c', {{'r', 1, 2}}), 0, 0, 0, 0, 0);
+    test_condition_line(record(KIND_IF, {{COND_RANDOM, 1, 2}}), 0, 0, 0, 0, 0);
     EXPECT_NE(fresh_fingerprint(), before);
 
     // So does an answer of the player's, even when the value stays the same.
@@ -77,7 +77,7 @@ TEST_F(RunState, TakenComparedAndPutBack) {
     take_run_state(&start);
     EXPECT_TRUE(run_state_matches(start));
 
-    do_action_line(record('o', {{'g', LAMP}, {'l', 6}, {'=', FLAG, 4}, {'e', 3, 9}, {'i', 0}}));
+    do_action_line(record(KIND_ACTION, {{ACT_GET, LAMP}, {ACT_GO, 6}, {ACT_SET, FLAG, 4}, {ACT_EXIT, 3, 9}, {ACT_LIGHT, 0}}));
     EXPECT_FALSE(run_state_matches(start));
     for (auto change : {+[] { db.carried_count = 0; }, +[] { db.locations[9].light_override = 1; },
                         +[] { db.objects[GHOST].current_location = 2; }}) {

@@ -313,6 +313,23 @@ TEST(Decompile, RandomBytesInTextsNeverAddLinesOrFields) {
     }
 }
 
+// Every kind of setting, away from its default, comes back; so does a 0 in
+// a setting that refuses it, which only its low 16 bits can give.
+TEST(Decompile, SettingsComeBackAlsoAZeroTheyRefuse) {
+    fs::path dir = test_folder();
+    write_text(dir / "settings.adv",
+               "[System]\nTitle=Castle\nStartLocation=65536\nMaxItems=65536\nBoolean=sn\nPrompt=?\n"
+               "ShowExits=n\nImagePath=pics\nStatusLine=Score %score%\nBgColor=1\nFgColor=14\n"
+               "[Vars]\nscore\n[Locations]\n#1,Hall,,0\nA hall.\n");
+    ASSERT_EQ(load_source(dir / "settings.adv"), 0);
+    ASSERT_EQ(db.StartLocation, 0);
+    ASSERT_EQ(db.MaxItems, 0);
+    std::string original = describe_game();
+    EXPECT_EQ(decompile_into(dir / "again.adv"), 0);
+    ASSERT_EQ(load_source(dir / "again.adv"), 0);
+    EXPECT_EQ(describe_game(), original);
+}
+
 // The compiled content rewritten as an older version stored it: another
 // magic, and no caption and status line before version 23.
 Bytes as_old_version(Bytes content, uint32_t pool_length, const std::string& magic) {
