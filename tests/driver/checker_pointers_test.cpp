@@ -23,10 +23,11 @@ std::string last_line(const std::string& text) {
 }
 
 // A one-room game with an include line on line 8 (a file that may be
-// missing) and, after it, `more` lines.
+// missing) and, after it, `more` lines; the verb and the system messages
+// at its end keep the checker from finding anything else.
 std::string game(const std::string& include, const std::string& more = "") {
     return "[System]\nStartLocation=1\n[Locations]\n#0,Darkness,,0\nDark.\n#1,Hall,,0\nA hall.\n" + include + "\n" +
-           more;
+           more + "[Sysmsg]\n#1,What?\n#5,No way.\n#10,OK.\n[Verbs]\n#1,north,n\n";
 }
 
 program_run run_in_terminal(const fs::path& dir, const std::vector<std::string>& args) {
