@@ -28,7 +28,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* PLAYER_FILES[] = {"index.html", "player.js", "player.css", "quv.js", "quv.wasm"};
+constexpr const char* PLAYER_FILES[] = {"index.html", "player.js", "player.css", "store.js", "text-view.js",
+                                        "quv.js", "quv.wasm", "sw.js", "manifest.webmanifest",
+                                        "favicon.png", "quv.svg", "quv-256.png"};
 // The page's placeholder for the game it plays.
 constexpr const char* GAME_PLACEHOLDER = "data-game=\"\"";
 

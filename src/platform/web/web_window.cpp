@@ -3,12 +3,15 @@
 // page, and every wait gives the page its turn. The page's side of each call
 // is the object quvPage of page/player.js; the calls that wait return through
 // Asyncify, which unwinds the program's stack into the page's event loop and
-// rewinds it when the page calls back.
+// rewinds it when the page calls back. The page's text view hears the story
+// as text, line by line, from the transcript (see text_observer.h).
 #include <emscripten.h>
 
 #include <cstdint>
+#include <cstdlib>
 
 #include "../internal.h"
+#include "../text_observer.h"
 
 // One input of the page: a key code, or PAGE_TEXT plus a typed Unicode value.
 constexpr int PAGE_TEXT = 0x1000000;
@@ -31,8 +34,24 @@ EM_JS(int, page_message_box, (const char* caption, const char* text, int yes_no)
     });
 });
 
+EM_JS(void, page_text, (int kind, const char* utf8), { quvPage.text(kind, UTF8ToString(utf8)); });
+// Draws the frame at `pixels` now: the program is ending.
+EM_JS(void, page_last_frame, (const uint32_t* pixels), { quvPage.lastFrame(pixels); });
+
+[[maybe_unused]] static const bool text_heard = [] {
+    platform_listen_to_text(page_text);
+    return true;
+}();
+
+// Registered once the page is open, so it runs before the screen's own
+// storage is freed at exit.
+static void draw_last_frame() { page_last_frame(gfx_screen_pixels()); }
+
 static int open_page(const char* title_utf8, int, char* error, int error_size) {
-    if (page_open(title_utf8) == 0) return 0;
+    if (page_open(title_utf8) == 0) {
+        std::atexit(draw_last_frame);
+        return 0;
+    }
     if (error_size > 0) {
         const char reason[] = "the page has no canvas";
         int i = 0;
