@@ -25,6 +25,7 @@
   const SCREENSHOT = 'scrshot.bmp';
   const VIEW_CHOICE = 'quv-view';  // the view the player chose last, in localStorage
   const DISK_GAME = 'quv-disk-game';  // the game from disk this tab plays, in sessionStorage
+  const DISK_FILE = 'quv-disk-file';  // and the name of its file
   const ADDRESS_OPTIONS = new Set(['game', 'seed', 'debug']);
 
   const $ = (id) => document.getElementById(id);
@@ -544,6 +545,7 @@
       return Promise.all(files.map((f) => storeWrite(quvStore.put(diskScope, f.name, f.bytes), f.name))).then(() => {
         const name = chosen.name.replace(/\.(quv|adv)$/i, '');
         sessionStorage.setItem(DISK_GAME, name);
+        sessionStorage.setItem(DISK_FILE, chosen.name);
         running = false;
         const next = new URLSearchParams();
         next.set('game', name);
@@ -599,7 +601,9 @@
   // so the address stays inside the page's folder. Saved games and
   // screenshots are the browser's alone: never asked of the web server.
   function fetchFile(path, into, wake) {
-    if (missing.has(path) || SAVED_GAME.test(path) || path === SCREENSHOT) {
+    // A game from disk has all its files in the browser: the site's files
+    // of the same names are another game's.
+    if (fromDisk || missing.has(path) || SAVED_GAME.test(path) || path === SCREENSHOT) {
       resume(wake, 0);
       return;
     }
@@ -766,6 +770,8 @@
       notice('Ignored in the address: ' + ignored.join(', ') + ' (a player may set only game, seed and debug).');
     // An exported page plays its compiled game: there is no source to ask for.
     if (document.body.dataset.game && game === publishedGame && !fromDisk) args.push('-b');
+    // A game from disk is played from the file that was opened.
+    if (fromDisk) args.push(/\.quv$/i.test(sessionStorage.getItem(DISK_FILE) || '') ? '-b' : '-t');
     args.push('--transcript=' + TRANSCRIPT, game);
     return args;
   }
@@ -925,6 +931,7 @@
   $('again').onclick = () => location.reload();
   $('published').onclick = () => {
     sessionStorage.removeItem(DISK_GAME);
+    sessionStorage.removeItem(DISK_FILE);
     location.search = document.body.dataset.game ? '' : '?game=' + encodeURIComponent(publishedGame);
   };
   // A control clicked with the mouse gives the focus back to the game; one
