@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 
 #include "../internal.h"
 #include "../text_observer.h"
@@ -38,8 +39,29 @@ EM_JS(void, page_text, (int kind, const char* utf8), { quvPage.text(kind, UTF8To
 // Draws the frame at `pixels` now: the program is ending.
 EM_JS(void, page_last_frame, (const uint32_t* pixels), { quvPage.lastFrame(pixels); });
 
+// The bottom line changes with every key typed; the page needs it only when
+// the program waits for one, so it is kept here and told then.
+static std::string pending_text;
+static bool pending_told = true;
+
+static void hear_text(int kind, const char* utf8) {
+    if (kind != TEXT_PENDING) {
+        page_text(kind, utf8);
+        return;
+    }
+    if (pending_text == utf8) return;
+    pending_text = utf8;
+    pending_told = false;
+}
+
+static void tell_pending() {
+    if (pending_told) return;
+    page_text(TEXT_PENDING, pending_text.c_str());
+    pending_told = true;
+}
+
 [[maybe_unused]] static const bool text_heard = [] {
-    platform_listen_to_text(page_text);
+    platform_listen_to_text(hear_text);
     return true;
 }();
 
@@ -71,6 +93,7 @@ static int pump(int wait_ms, void (*key)(int code), void (*text)(uint32_t unicod
     if (key_queue_room() == 0) return 0;
     int input = page_next_input();
     if (input == 0 && wait_ms > 0) {
+        tell_pending();
         page_wait_for_input(wait_ms);
         input = page_next_input();
     }
@@ -82,9 +105,15 @@ static int pump(int wait_ms, void (*key)(int code), void (*text)(uint32_t unicod
     return 0;
 }
 
+// A box waits for the player: the question on the bottom line is shown first.
+static int page_box(const char* caption, const char* text, int yes_no) {
+    tell_pending();
+    return page_message_box(caption, text, yes_no);
+}
+
 static const quv_window_api page_api = {
     QUV_WINDOW_ABI, open_page, page_set_visible, page_set_title, set_scale, page_present, pump,
-    page_message_box, nullptr, nullptr,
+    page_box, nullptr, nullptr,
 };
 
 const quv_window_api* window_module() { return &page_api; }

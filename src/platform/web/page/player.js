@@ -145,6 +145,7 @@
     if (remember) {
       try { localStorage.setItem(VIEW_CHOICE, which); } catch (e) { /* kept for this page only */ }
     }
+    if (textView) textView.flush(null, text);
     if (!text) {
       fit();
       if (frameAddress !== null) pendingFrame = frameAddress;
@@ -679,7 +680,7 @@
           firstKeyWait = lastKeyWait;
           setTimeout(startOffline, 0);
         }
-        textView.flush(frameAddress !== null ? screenPixel : null);
+        textView.flush(frameAddress !== null ? screenPixel : null, view === 'text');
         updateScreenshotButton();
       }
       waiter = {
@@ -696,7 +697,7 @@
     messageBox(caption, text, yesNo, wake) {
       const box = $('box');
       if (caption === 'Error') lastError = text;
-      textView.flush(null);
+      textView.flush(null, view === 'text');
       $('box-caption').textContent = caption;
       $('box-text').textContent = text;
       const extra = $('box-extra');
@@ -735,6 +736,7 @@
       return FS ? FS.readFile(TRANSCRIPT, { encoding: 'utf8' }) : '';
     },
     textLines() {
+      textView.flush(null, true);  // what the canvas view has not shown yet too
       return textView.lines();
     },
     push,
@@ -818,7 +820,7 @@
     if (waiter) clearTimeout(waiter.timer);
     waiter = null;
     if (FS) keepFiles();
-    textView.flush(null);
+    textView.flush(null, view === 'text');
     updateScreenshotButton();
     $('loading').hidden = true;
     const panel = $('ended');

@@ -45,9 +45,37 @@ window.quvTextView = function (options) {
     incoming.append(node);
   }
 
+  const PICTURE = 100;  // a picture taken from the screen, as an image address
+  // What arrived and is not shown yet, kind and text in turn: it becomes the
+  // story's nodes only when the text view is shown, so the canvas view pays
+  // for nothing but keeping it.
+  let received = [];
+
   // One line of the program's stream.
   function text(kind, utf8) {
+    if (kind === PENDING) pendingText = utf8;
+    else if (kind === EDITING) editing = utf8 === '1';
+    received.push(kind, utf8);
+  }
+
+  let editingShown = false;  // `editing` as the lines shown so far left it
+
+  function show(kind, utf8) {
     switch (kind) {
+      case PICTURE: {
+        const img = document.createElement('img');
+        img.className = 'picture';
+        img.width = PICTURE_WIDTH;
+        img.height = PICTURE_HEIGHT;
+        img.alt = placeName || document.title;
+        img.src = utf8;
+        // Beside the block of its location when that came with it.
+        const places = incoming.querySelectorAll('section.place');
+        const last = places.length ? places[places.length - 1].querySelector('h2') : null;
+        if (last) last.after(img);
+        else add(img);
+        break;
+      }
       case TEXT_LINE: {
         const node = lineNode('div', utf8, commandNext ? 'command' : '');
         // The player hears the command as typed; the log keeps it to read.
@@ -95,13 +123,10 @@ window.quvTextView = function (options) {
         }
         place = null;
         break;
-      case PENDING:
-        pendingText = utf8;
-        break;
       case EDITING: {
         const now = utf8 === '1';
-        if (editing && !now) commandNext = true;
-        editing = now;
+        if (editingShown && !now) commandNext = true;
+        editingShown = now;
         break;
       }
       default:
@@ -112,8 +137,9 @@ window.quvTextView = function (options) {
   // The picture region as an image, when it changed: the location's picture,
   // with the location's name as its text alternative. `pixels` is the
   // program's screen (800 wide, colour values red + 256 green + 65536 blue).
+  const PICTURE_WIDTH = 382, PICTURE_HEIGHT = 254;  // the picture region inside its frame
   function picture(pixels) {
-    const LEFT = 1, TOP = 1, WIDTH = 382, HEIGHT = 254;  // inside the region's frame
+    const LEFT = 1, TOP = 1, WIDTH = PICTURE_WIDTH, HEIGHT = PICTURE_HEIGHT;
     let key = 0, first = pixels(LEFT, TOP), plain = true;
     for (let y = TOP; y < TOP + HEIGHT; y += 1) {
       for (let x = LEFT; x < LEFT + WIDTH; x += 3) {
@@ -135,23 +161,18 @@ window.quvTextView = function (options) {
     for (let y = 0; y < HEIGHT; ++y)
       for (let x = 0; x < WIDTH; ++x) words[y * WIDTH + x] = pixels(LEFT + x, TOP + y) | 0xFF000000;
     context.putImageData(image, 0, 0);
-    const img = document.createElement('img');
-    img.className = 'picture';
-    img.width = WIDTH;
-    img.height = HEIGHT;
-    img.alt = placeName || document.title;
-    img.src = canvas.toDataURL('image/png');
-    // Beside the block of its location when that came with it.
-    const places = incoming.querySelectorAll('section.place');
-    const last = places.length ? places[places.length - 1].querySelector('h2') : null;
-    if (last) last.after(img);
-    else add(img);
+    received.push(PICTURE, canvas.toDataURL('image/png'));
   }
 
-  // Shows what arrived since the last wait for a key, in one addition to the
-  // live log, and the question or pause that waits.
-  function flush(pixels) {
+  // Called whenever the program waits for a key: takes the picture when it
+  // changed and, while the text view is `visible`, shows what arrived since
+  // the last time, in one addition to the live log, and the question or
+  // pause that waits.
+  function flush(pixels, visible) {
     if (pixels) picture(pixels);
+    if (!visible) return;
+    for (let i = 0; i < received.length; i += 2) show(received[i], received[i + 1]);
+    received = [];
     if (pendingNode) {
       pendingNode.remove();
       pendingNode = null;
