@@ -602,6 +602,23 @@ class GameFromDisk(Page):
         self.assertIn(">look", self.browser.execute_script("return quvPage.transcript()"))
 
 
+    def test_a_source_with_warnings_plays_with_them_in_the_log(self):
+        game = demo_copy("warning-game")
+        with open(os.path.join(game, "demo.adv"), "a") as f:
+            f.write("\n[Objects]\n#999999,lamp,0,0\n")
+        os.rename(os.path.join(game, "demo.adv"), os.path.join(game, "warned.adv"))
+        self.serve(site_with_demo("warning-site"))
+        self.open("?game=demo&seed=1")
+        self.settle()
+        self.choose_files("open-file", [os.path.join(game, "warned.adv")])
+        self.wait_for("return location.search.includes('game=warned') && window.quvPage && quvPage.state().opened",
+                      "the source with warnings did not play")
+        self.settle()
+        log = self.browser.find_element(By.ID, "log").get_attribute("textContent")
+        self.assertIn("Warning 1 at line", log)
+        self.assertNotIn("Press Enter", log)
+
+
 class ExportedFolder(Page):
     def test_export_web_writes_a_folder_that_plays_the_game(self):
         game = demo_copy("export-game")

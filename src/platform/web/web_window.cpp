@@ -60,10 +60,14 @@ static void tell_pending() {
     pending_told = true;
 }
 
-[[maybe_unused]] static const bool text_heard = [] {
-    platform_listen_to_text(hear_text);
-    return true;
-}();
+// The page is the one listener, called directly: a call through a function
+// pointer here would make Asyncify instrument every function that writes
+// text, since it could not tell that the listener never waits.
+void platform_listen_to_text(text_listener) {}
+
+bool platform_text_listened() { return true; }
+
+void platform_tell_text(int kind, const char* utf8) { hear_text(kind, utf8 ? utf8 : ""); }
 
 // Registered once the page is open, so it runs before the screen's own
 // storage is freed at exit.

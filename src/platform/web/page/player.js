@@ -556,10 +556,15 @@
     });
   }
 
+  let listShown = null;  // what the list shows, so it is drawn again only when that changed
+
   function showFileList() {
     const list = $('file-list');
-    list.textContent = '';
     const names = folderFiles();
+    const shown = names.map((name) => name + ':' + signature(name)).join('/');
+    if (shown === listShown && list.childElementCount) return;
+    listShown = shown;
+    list.textContent = '';
     if (names.length === 0) list.append(Object.assign(document.createElement('li'), { textContent: 'None yet.' }));
     for (const name of names) {
       const item = document.createElement('li');
@@ -578,13 +583,13 @@
     }
   }
 
+  // Shows the list at once, then as the store has it now.
   function listFiles() {
     if (!FS) return;
+    showFileList();
+    if (!$('files').open) $('files').showModal();
     refreshFromStore().catch((error) => notice('The browser\'s files cannot be read: ' + error.message))
-      .then(() => {
-        showFileList();
-        if (!$('files').open) $('files').showModal();
-      });
+      .then(showFileList);
   }
 
   function upload(fileList) {
