@@ -365,7 +365,11 @@ class SavedGames(Page):
         # Deleted from the browser, restoring fails; uploaded again, it works.
         self.browser.find_element(By.CSS_SELECTOR, "#file-list button").click()
         self.assertNotIn("demo.sv1", self.browser.execute_script("return Module.FS.readdir('.')"))
-        self.choose_files("upload-file", [os.path.join(self.downloads, "demo.sv1")])
+        # A browser names a second download of the same file "demo (1).sv1":
+        # it is still slot 1's save.
+        renamed = os.path.join(self.downloads, "demo (1).sv1")
+        shutil.copy(os.path.join(self.downloads, "demo.sv1"), renamed)
+        self.choose_files("upload-file", [renamed])
         deadline = time.time() + SETTLE_SECONDS
         while "demo.sv1" not in self.browser.execute_script("return Module.FS.readdir('.')"):
             self.assertLess(time.time(), deadline, "the uploaded saved game did not arrive")
@@ -435,6 +439,19 @@ class Messages(Page):
         self.browser.execute_script("Element.prototype.requestFullscreen = () => Promise.reject(new Error('denied'))")
         self.browser.find_element(By.ID, "full-screen").click()
         self.assertIn("refused full screen", self.state()["notice"])
+
+    def test_a_player_that_cannot_start_says_so(self):
+        for missing, words in [("quv.js", "could not be downloaded"), ("quv.wasm", "could not start")]:
+            site = site_with_demo("no-" + missing.replace(".", "-") + "-site")
+            os.remove(os.path.join(site, missing))
+            self.serve(site)
+            self.open("?game=demo")
+            self.wait_for("return document.getElementById('notice').textContent.includes(arguments[0])",
+                          "no word that the player is missing its " + missing, words)
+            self.assertFalse(self.browser.find_element(By.ID, "loading").is_displayed())
+            self.assertNotIn("ASSERTIONS", self.browser.find_element(By.TAG_NAME, "body").text)
+            self.server.stop()
+            self.server = None
 
     def test_a_page_opened_as_a_file_says_how_to_serve_it(self):
         site = site_with_demo("file-site")

@@ -827,6 +827,8 @@
     if (FS) keepFiles();
     textView.flush(null, view === 'text');
     updateScreenshotButton();
+    command.disabled = true;
+    $('command-send').disabled = true;
     $('loading').hidden = true;
     const panel = $('ended');
     const words = panel.querySelector('p');
