@@ -27,7 +27,9 @@ install(DIRECTORY examples/pictures DESTINATION ${QUV_INSTALL_DATADIR}/examples
 # The web player, when scripts/web.sh has built it into the build folder
 # (quv --export-web copies it from there).
 install(DIRECTORY ${CMAKE_BINARY_DIR}/web/ DESTINATION ${QUV_INSTALL_DATADIR}/web OPTIONAL
-  FILES_MATCHING PATTERN "index.html" PATTERN "player.*" PATTERN "quv.js" PATTERN "quv.wasm")
+  FILES_MATCHING PATTERN "index.html" PATTERN "player.*" PATTERN "quv.js" PATTERN "quv.wasm"
+  PATTERN "store.js" PATTERN "text-view.js" PATTERN "sw.js" PATTERN "manifest.webmanifest"
+  PATTERN "favicon.png" PATTERN "quv.svg" PATTERN "quv-256.png")
 
 # The project's address on the web: the package's homepage, and where the
 # software centres' metainfo says the screenshots of docs/ are published.

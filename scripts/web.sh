@@ -3,10 +3,13 @@
 # the native quv (or into $BUILD_DIR/web). Installs what it needs, builds the
 # native program first when it is not built yet (the built-in font comes from
 # there), and takes zlib's C sources from Debian's binutils-source package.
-# Only what changed is rebuilt.
+# Only what changed is rebuilt. The browser tests' tools from npm (axe-core,
+# pinned in tests/web/package-lock.json) go into $BUILD_DIR/web-tools.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-"$root/scripts/setup.sh" emscripten node-acorn binutils-source
+"$root/scripts/setup.sh" emscripten node-acorn binutils-source nodejs
+# Some nodejs packages carry npm themselves; Debian's has it apart.
+command -v npm >/dev/null || "$root/scripts/setup.sh" npm
 native="${BUILD_DIR:-build}"
 case "$native" in /*) ;; *) native="$root/$native" ;; esac
 [ -f "$native/CMakeCache.txt" ] || BUILD_DIR="$native" "$root/scripts/build.sh"
@@ -35,3 +38,13 @@ if [ ! -f "$work/CMakeCache.txt" ]; then
 fi
 cmake --build "$work" --parallel "$(nproc)"
 echo "web player: $native/web"
+
+# npm ci installs exactly what the lockfile names, again only when it changed.
+tools="$native/web-tools"
+if ! cmp -s "$root/tests/web/package-lock.json" "$tools/package-lock.json" ||
+   [ ! -f "$tools/node_modules/axe-core/axe.min.js" ]; then
+  mkdir -p "$tools"
+  cp "$root/tests/web/package.json" "$root/tests/web/package-lock.json" "$tools/"
+  (cd "$tools" && npm ci --no-audit --no-fund --loglevel=error)
+fi
+echo "browser test tools: $tools"

@@ -33,7 +33,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* PLAYER_FILES[] = {"index.html", "player.js", "player.css", "quv.js", "quv.wasm"};
+constexpr const char* PLAYER_FILES[] = {"index.html", "player.js", "player.css", "store.js", "text-view.js",
+                                        "quv.js", "quv.wasm", "sw.js", "manifest.webmanifest",
+                                        "favicon.png", "quv.svg", "quv-256.png"};
 constexpr unsigned char PNG_SIGNATURE[8] = {137, 80, 78, 71, 13, 10, 26, 10};
 constexpr off_t PICTURE_FILE_LIMIT = 16 << 20;  // what the player reads of a picture at most
 // The page's placeholder for the game it plays.

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "../platform/text_observer.h"
 #include "screen.h"
 
 enum bottom_state { BOTTOM_EMPTY, BOTTOM_UNWRITTEN, BOTTOM_WRITTEN };
@@ -56,6 +57,8 @@ struct transcript_state {
     location_lines location_block;
     location_lines last_location_block;
     bool location_written = false;  // last_location_block holds a block
+
+    int text_kind = TEXT_LINE;  // what the lines written now are, for a text listener
 };
 
 static transcript_state open_transcript;
@@ -69,6 +72,7 @@ static void write_text(const char* text, int length, bool line_end) {
     std::string cp437(text, size_t(length > 0 ? length : 0));
     static char utf8[3 * WORK_BUFFER_SIZE + 1];  // a drawn line is never longer than the work buffer
     cp437_to_utf8(cp437.c_str(), utf8, int(sizeof utf8));
+    if (line_end) platform_tell_text(t.text_kind, utf8);
     errno = 0;
     if (std::fputs(utf8, t.file) < 0 || (line_end && std::fputc('\n', t.file) == EOF) ||
         std::fflush(t.file) != 0)
@@ -111,9 +115,20 @@ static void write_bottom(int length) {
     t.shown_text.clear();
     t.answered = false;
     t.bottom_status = BOTTOM_WRITTEN;
+    platform_tell_text(TEXT_PENDING, "");
 }
 
 static void write_bottom() { write_bottom(int(bottom().size())); }
+
+// Tells a text listener the bottom line as it stands.
+static void tell_pending() {
+    if (!platform_text_listened()) return;
+    std::string cp437 = bottom().substr(0, size_t(bottom_without_cursor()));
+    while (!cp437.empty() && cp437.back() == ' ') cp437.pop_back();
+    static char utf8[3 * WORK_BUFFER_SIZE + 1];
+    cp437_to_utf8(cp437.c_str(), utf8, int(sizeof utf8));
+    platform_tell_text(TEXT_PENDING, utf8);
+}
 
 static void forget_bottom() {
     write_bottom();
@@ -170,9 +185,10 @@ void transcript_line(int region, const char* line, int length, int flags, int) {
         return;
     }
     if (region != REGION_CONVERSATION) return;
-    if (flags & DRAW_BOTTOM_LINE)
+    if (flags & DRAW_BOTTOM_LINE) {
         t.bottom_status = BOTTOM_UNWRITTEN;  // the mirror holds what it shows
-    else
+        tell_pending();
+    } else
         write_line(line, length);  // laid out from the top: it stays where it is
 }
 
@@ -230,18 +246,28 @@ void transcript_end_location() {
     if (!t.location_written && drew_nothing) return;
     write_bottom();
     if (same_place) {
+        t.text_kind = TEXT_PLACE_STATUS;
         write_line(now.status_line.data(), int(now.status_line.size()));
     } else {
+        t.text_kind = TEXT_PLACE_BEGIN;
         write_line("", 0);
+        t.text_kind = TEXT_PLACE_NAME;
         write_lines(now.status);
+        t.text_kind = TEXT_PLACE_STATUS;
         if (!now.status_line.empty()) write_line(now.status_line.data(), int(now.status_line.size()));
+        t.text_kind = TEXT_PLACE_DESCRIPTION;
         write_lines(now.description);
+        platform_tell_text(TEXT_PLACE_END, "");
     }
+    t.text_kind = TEXT_LINE;
     t.last_location_block = now;
     t.location_written = true;
 }
 
-void transcript_editing(int editing) { open_transcript.editing_command = editing != 0; }
+void transcript_editing(int editing) {
+    open_transcript.editing_command = editing != 0;
+    platform_tell_text(TEXT_EDITING, editing ? "1" : "0");
+}
 
 // Waiting again on a line the player already answered (a key the question
 // does not take) shows the line afresh below the answer.

@@ -5,14 +5,19 @@ What the page shows is compared with the native program playing the same keys
 headless: both draw through the same framebuffer code, so the canvas must
 equal the native screenshot pixel for pixel at the same points of play.
 
+The text view must hold the same lines as the transcript, and both views must
+pass an accessibility audit with axe-core (installed from npm by
+scripts/web.sh into QUV_AXE's folder).
+
 Run by CTest with QUV_BINARY (the native quv), QUV_WEB_DIR (the built web
-player), QUV_SOURCE_DIR and QUV_SCRATCH set. A missing browser, driver or web
-build fails the run.
+player), QUV_SOURCE_DIR, QUV_SCRATCH and QUV_AXE set. A missing browser,
+driver, web build or axe-core fails the run.
 """
 import base64
 import functools
 import http.server
 import os
+import re
 import shutil
 import socket
 import subprocess
@@ -33,6 +38,7 @@ QUV = os.environ.get("QUV_BINARY", "")
 WEB = os.environ.get("QUV_WEB_DIR", "")
 SOURCE = os.environ.get("QUV_SOURCE_DIR", "")
 SCRATCH = os.environ.get("QUV_SCRATCH", tempfile.gettempdir())
+AXE = os.environ.get("QUV_AXE", "")
 EXAMPLES = os.path.join(SOURCE, "examples")
 CHROMIUM = "/usr/bin/chromium"
 DRIVER = "/usr/bin/chromedriver"
@@ -97,10 +103,12 @@ def bmp_pixels(bmp):
 
 
 class Server:
-    """A static web server for one folder on 127.0.0.1, on a free port."""
+    """A static web server for one folder on 127.0.0.1, on a free port; it
+    notes the path of every request in `requests`."""
 
     def __init__(self, folder):
-        handler = functools.partial(Quiet, directory=folder)
+        self.requests = []
+        handler = functools.partial(Quiet, directory=folder, requests=self.requests)
         self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
         self.url = "http://127.0.0.1:%d/" % self.httpd.server_address[1]
         threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
@@ -111,20 +119,30 @@ class Server:
 
 
 class Quiet(http.server.SimpleHTTPRequestHandler):
+    def __init__(self, *args, requests=None, **kwargs):
+        self.noted = requests
+        super().__init__(*args, **kwargs)
+
+    def do_GET(self):
+        if self.noted is not None:
+            self.noted.append(self.path.split("?")[0])
+        super().do_GET()
+
     def log_message(self, *args):
         pass
 
 
-def start_browser(downloads):
+def start_browser(downloads, window="1024,800"):
     options = webdriver.ChromeOptions()
     options.binary_location = CHROMIUM
     for flag in ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
                  "--disable-background-networking", "--disable-component-update", "--disable-sync",
                  "--user-data-dir=" + tempfile.mkdtemp(prefix="quv-chromium-", dir=SCRATCH),
-                 "--window-size=1024,800"]:
+                 "--window-size=" + window]:
         options.add_argument(flag)
     if os.geteuid() == 0:
         options.add_argument("--no-sandbox")
+    options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
     options.add_experimental_option("prefs", {"download.default_directory": downloads,
                                               "download.prompt_for_download": False})
     browser = webdriver.Chrome(service=Service(DRIVER), options=options)
@@ -186,6 +204,40 @@ class Page(unittest.TestCase):
             if number + 1 < len(lines):
                 ActionChains(self.browser).send_keys("\n").perform()
                 self.settle()
+
+    def console_errors(self):
+        """What the page wrote to the console as errors since the last call."""
+        return [e["message"] for e in self.browser.get_log("browser") if e["level"] == "SEVERE"]
+
+    def wait_for(self, script, what, *args):
+        """Waits until `script` returns something true; returns it."""
+        deadline = time.time() + SETTLE_SECONDS
+        while time.time() < deadline:
+            value = self.browser.execute_script(script, *args)
+            if value:
+                return value
+            time.sleep(0.05)
+        self.fail(what)
+
+    def audit(self, what):
+        """axe-core's serious and critical findings on the page as it is."""
+        self.assertTrue(os.path.isfile(AXE), "axe-core is not installed at %s (scripts/web.sh installs it)" % AXE)
+        self.browser.execute_script(open(AXE, encoding="utf-8").read())
+        found = self.browser.execute_async_script(
+            "const done = arguments[arguments.length - 1];"
+            "axe.run(document).then((r) => done(r.violations.map((v) => "
+            "[v.impact, v.id, v.help, v.nodes.map((n) => n.target.join(' ')).slice(0, 3)])),"
+            " (e) => done([['critical', 'axe failed', String(e), []]]));")
+        serious = [f for f in found if f[0] in ("serious", "critical")]
+        self.assertEqual(serious, [], "accessibility findings in " + what)
+
+    def type_in_text_view(self, keys):
+        """Types keys into the text view's command input a line at a time, as
+        a player would (a question's answer is a key of its own there)."""
+        for line in keys.split("\n")[:-1] if keys.endswith("\n") else keys.split("\n"):
+            command = self.browser.find_element(By.ID, "command")
+            command.send_keys(line + "\n")
+            self.settle()
 
     def press_print_screen(self):
         # WebDriver has no Print Screen key: the page gets the event a browser sends.
@@ -313,7 +365,11 @@ class SavedGames(Page):
         # Deleted from the browser, restoring fails; uploaded again, it works.
         self.browser.find_element(By.CSS_SELECTOR, "#file-list button").click()
         self.assertNotIn("demo.sv1", self.browser.execute_script("return Module.FS.readdir('.')"))
-        self.choose_files("upload-file", [os.path.join(self.downloads, "demo.sv1")])
+        # A browser names a second download of the same file "demo (1).sv1":
+        # it is still slot 1's save.
+        renamed = os.path.join(self.downloads, "demo (1).sv1")
+        shutil.copy(os.path.join(self.downloads, "demo.sv1"), renamed)
+        self.choose_files("upload-file", [renamed])
         deadline = time.time() + SETTLE_SECONDS
         while "demo.sv1" not in self.browser.execute_script("return Module.FS.readdir('.')"):
             self.assertLess(time.time(), deadline, "the uploaded saved game did not arrive")
@@ -362,6 +418,60 @@ class Messages(Page):
         self.assertIn("pictures/", state["notice"])
         self.assertIn("HTTP 404", state["notice"])
 
+    def test_a_damaged_game_from_disk_says_so_and_leads_back(self):
+        broken = fresh_folder("broken-game")
+        with open(os.path.join(broken, "demo.quv"), "wb") as f:
+            f.write(b"not a game at all")
+        self.serve(site_with_demo("broken-site"))
+        self.open("?game=demo&seed=1")
+        self.settle()
+        self.choose_files("open-file", [os.path.join(broken, "demo.quv")])
+        self.wait_for("return window.quvPage && document.readyState === 'complete' && quvPage.state().boxOpen",
+                      "the damaged game gave no box")
+        box = self.state()["boxText"]
+        self.assertTrue(box.startswith("Error: "), box)
+        self.browser.find_element(By.ID, "box-ok").click()
+        self.settle(lambda s: s["exited"])
+        ended = self.browser.find_element(By.ID, "ended")
+        self.assertIn(box[len("Error: "):], ended.text)
+        # The page's own game of the same name is still there, a button away.
+        self.browser.find_element(By.ID, "published").click()
+        self.wait_for("return window.quvPage && quvPage.state().opened", "the published game did not start")
+        self.settle()
+        self.assertEqual(self.browser.title, "The Owl House")
+        self.assertEqual([e for e in self.console_errors() if "ExitStatus" in e], [])
+
+    def test_the_address_takes_only_what_a_player_may_set(self):
+        self.serve(site_with_demo("address-site"))
+        self.open("?game=demo&seed=1&keys=index.html&transcript=x")
+        state = self.settle()
+        self.assertIn("Ignored in the address: keys, transcript", state["notice"])
+        button = self.browser.find_element(By.ID, "take-screenshot")
+        self.assertFalse(button.is_enabled(), "Screenshot is offered at a question")
+        self.assertIn("command", button.get_attribute("title"))
+        self.type("n")
+        self.assertTrue(button.is_enabled())
+        self.type("quit\nynn")
+        self.settle(lambda s: s["exited"])
+        self.assertEqual([e for e in self.console_errors() if "ExitStatus" in e or "Uncaught" in e], [])
+        # Full screen refused says so.
+        self.browser.execute_script("Element.prototype.requestFullscreen = () => Promise.reject(new Error('denied'))")
+        self.browser.find_element(By.ID, "full-screen").click()
+        self.assertIn("refused full screen", self.state()["notice"])
+
+    def test_a_player_that_cannot_start_says_so(self):
+        for missing, words in [("quv.js", "could not be downloaded"), ("quv.wasm", "could not start")]:
+            site = site_with_demo("no-" + missing.replace(".", "-") + "-site")
+            os.remove(os.path.join(site, missing))
+            self.serve(site)
+            self.open("?game=demo")
+            self.wait_for("return document.getElementById('notice').textContent.includes(arguments[0])",
+                          "no word that the player is missing its " + missing, words)
+            self.assertFalse(self.browser.find_element(By.ID, "loading").is_displayed())
+            self.assertNotIn("ASSERTIONS", self.browser.find_element(By.TAG_NAME, "body").text)
+            self.server.stop()
+            self.server = None
+
     def test_a_page_opened_as_a_file_says_how_to_serve_it(self):
         site = site_with_demo("file-site")
         self.browser.get("file://" + os.path.join(site, "index.html"))
@@ -405,6 +515,57 @@ class Keyboard(Page):
         commands = [line for line in lines if line.startswith(">")]
         self.assertEqual(commands[:7],
                          [">look", ">look", ">inventory", ">north", ">look", ">look", ">caf\u00e9 \u00bd"])
+
+    def test_pasting_from_the_keyboard_and_the_browsers_own_keys(self):
+        self.serve(site_with_demo("paste-site"))
+        self.open("?game=demo&seed=1")
+        self.settle()
+        self.type("n")
+        # Something to paste, copied with the keyboard from a field of the page.
+        self.browser.execute_script("""
+            const t = document.createElement('textarea');
+            t.id = 'clip';
+            t.value = 'look';
+            document.body.append(t);
+            t.select();""")
+        ActionChains(self.browser).key_down(Keys.CONTROL).send_keys("c").key_up(Keys.CONTROL).perform()
+        self.browser.execute_script("document.getElementById('clip').remove(); document.getElementById('keyboard').focus()")
+        ActionChains(self.browser).key_down(Keys.CONTROL).send_keys("v").key_up(Keys.CONTROL).perform()
+        self.type("\n")
+        ActionChains(self.browser).key_down(Keys.SHIFT).send_keys(Keys.INSERT).key_up(Keys.SHIFT).perform()
+        self.type("\n")
+        # A paste far larger than any queue is typed in pieces, then what follows.
+        self.browser.execute_script("""
+            const data = new DataTransfer();
+            data.setData('text', 'x'.repeat(70000) + '\\nlook\\n');
+            document.dispatchEvent(new ClipboardEvent('paste', {clipboardData: data}));""")
+        self.settle()
+        commands = [l for l in self.browser.execute_script("return quvPage.transcript()").split("\n")
+                    if l.startswith(">")]
+        self.assertEqual(commands[:2], [">look", ">look"])
+        self.assertTrue(commands[2].startswith(">xxxx"), commands[2][:20])
+        self.assertEqual(commands[3], ">look")
+        self.assertEqual(self.console_errors(), [])
+
+        # The browser keeps its own keys; the game keeps its own.
+        cases = [({"key": "r", "code": "KeyR", "metaKey": True}, False),
+                 ({"key": "c", "code": "KeyC", "metaKey": True}, False),
+                 ({"key": "v", "code": "KeyV", "metaKey": True}, False),
+                 ({"key": "f", "code": "KeyF", "ctrlKey": True}, False),
+                 ({"key": "p", "code": "KeyP", "ctrlKey": True}, False),
+                 ({"key": "s", "code": "KeyS", "ctrlKey": True}, False),
+                 ({"key": "F5", "code": "F5"}, False),
+                 ({"key": "Tab", "code": "Tab"}, False),
+                 ({"key": "Tab", "code": "Tab", "shiftKey": True}, False),
+                 ({"key": "z", "code": "KeyZ", "ctrlKey": True}, True),
+                 ({"key": "F12", "code": "F12"}, True),
+                 ({"key": "a", "code": "KeyA"}, True)]
+        for init, game_takes in cases:
+            taken = self.browser.execute_script(
+                "const e = new KeyboardEvent('keydown', Object.assign({bubbles: true, cancelable: true}, arguments[0]));"
+                "document.getElementById('keyboard').dispatchEvent(e); return e.defaultPrevented;", init)
+            self.assertEqual(taken, game_takes, init)
+            self.settle()
 
     def test_the_wheel_pages_back_and_forth(self):
         self.serve(site_with_demo("wheel-site"))
@@ -477,6 +638,23 @@ class GameFromDisk(Page):
         self.assertIn(">look", self.browser.execute_script("return quvPage.transcript()"))
 
 
+    def test_a_source_with_warnings_plays_with_them_in_the_log(self):
+        game = demo_copy("warning-game")
+        with open(os.path.join(game, "demo.adv"), "a") as f:
+            f.write("\n[Objects]\n#999999,lamp,0,0\n")
+        os.rename(os.path.join(game, "demo.adv"), os.path.join(game, "warned.adv"))
+        self.serve(site_with_demo("warning-site"))
+        self.open("?game=demo&seed=1")
+        self.settle()
+        self.choose_files("open-file", [os.path.join(game, "warned.adv")])
+        self.wait_for("return location.search.includes('game=warned') && window.quvPage && quvPage.state().opened",
+                      "the source with warnings did not play")
+        self.settle()
+        log = self.browser.find_element(By.ID, "log").get_attribute("textContent")
+        self.assertIn("Warning 1 at line", log)
+        self.assertNotIn("Press Enter", log)
+
+
 class ExportedFolder(Page):
     def test_export_web_writes_a_folder_that_plays_the_game(self):
         game = demo_copy("export-game")
@@ -498,6 +676,14 @@ class ExportedFolder(Page):
         self.type(keys)
         _, _, shot = native(keys + "{PrtSc}", demo_copy("export-native"))
         self.assert_screen(shot, "'%s' in the exported page" % name)
+        # Only what the page needs: no source beside the compiled game, no
+        # saved game from the server (restoring an empty slot asks nothing).
+        self.type("restore\n7")
+        self.assertNotIn("/demo.adv", self.server.requests)
+        self.assertEqual([r for r in self.server.requests if re.search(r"\.sv[1-9]$", r)], [])
+        for name in ["sw.js", "manifest.webmanifest", "favicon.png", "store.js", "text-view.js"]:
+            self.assertTrue(os.path.isfile(os.path.join(folder, name)), name)
+        self.assertIn("/favicon.png", self.server.requests)
 
     def test_a_game_named_by_its_path_is_exported_under_its_own_name(self):
         game = demo_copy("export-by-path")
@@ -526,6 +712,210 @@ class ExportedFolder(Page):
         self.assertIn("Error: The web player is not built", run.stderr)
         self.assertIn("scripts/web.sh", run.stderr)
         self.assertFalse(os.path.exists(os.path.join(lonely, "out")))
+
+
+class TextView(Page):
+    def test_the_text_view_holds_the_walkthrough_as_the_transcript_has_it(self):
+        reference = demo_copy("text-view-native")
+        self.serve(site_with_demo("text-view-site"))
+        self.open("?game=demo&seed=1")
+        self.settle()
+        self.assertEqual(self.state()["view"], "canvas")
+        self.browser.find_element(By.ID, "switch-view").click()
+        self.assertEqual(self.browser.find_element(By.ID, "switch-view").get_attribute("aria-pressed"), "true")
+        self.assertTrue(self.browser.find_element(By.ID, "story").is_displayed())
+        self.assertFalse(self.browser.find_element(By.ID, "screen").is_displayed())
+        self.assertEqual(self.browser.execute_script("return document.activeElement.id"), "command")
+        label = self.browser.find_element(By.CSS_SELECTOR, "label[for='command']")
+        self.assertTrue(label.is_displayed())
+
+        # The restore question takes one key; the rest are commands.
+        self.type_in_text_view(WALKTHROUGH)
+        self.settle(lambda s: s["exited"])
+        _, transcript, _ = native(WALKTHROUGH, reference)
+        self.assertEqual(self.browser.execute_script("return quvPage.textLines()"), transcript.split("\n")[:-1])
+
+        story = self.browser.find_element(By.ID, "story")
+        self.assertEqual(story.get_attribute("role"), "log")
+        self.assertEqual(story.get_attribute("aria-live"), "polite")
+        headings = [h.text for h in story.find_elements(By.CSS_SELECTOR, "section.place h2")]
+        self.assertIn("Great Hall\nScore: 0   Turns: 8", headings)
+        pictures = story.find_elements(By.CSS_SELECTOR, "img.picture")
+        self.assertGreater(len(pictures), 0, "no location picture in the text view")
+        alts = [p.get_attribute("alt") for p in pictures]
+        self.assertIn("Outside the Owl House", alts)
+        self.assertIn("Great Hall", alts)
+        self.assertTrue(self.browser.execute_script(
+            "return arguments[0].every((p) => p.complete && p.naturalWidth === 382)", pictures))
+        # A command typed in the input is in the log once, with its history.
+        commands = [e.text for e in story.find_elements(By.CSS_SELECTOR, ".command")]
+        self.assertEqual(commands[:2], [">examine cloak", ">get cloak"])
+
+        # The choice is remembered.
+        self.browser.get(self.server.url + "index.html?game=demo&seed=1")
+        self.settle()
+        self.assertEqual(self.state()["view"], "text")
+
+    def test_history_and_font_size(self):
+        self.serve(site_with_demo("text-history-site"))
+        self.browser.get(self.server.url + "index.html")
+        self.browser.execute_script("localStorage.setItem('quv-view', 'text')")
+        self.open("?game=demo&seed=1")
+        self.settle()
+        self.type_in_text_view("nlook\n")
+        command = self.browser.find_element(By.ID, "command")
+        command.send_keys(Keys.ARROW_UP)
+        self.assertEqual(command.get_attribute("value"), "look")
+        command.send_keys(Keys.ARROW_DOWN)
+        self.assertEqual(command.get_attribute("value"), "")
+        # The story follows the browser's font size.
+        size = lambda: self.browser.execute_script(
+            "return parseFloat(getComputedStyle(document.querySelector('#story .line')).fontSize)")
+        before = size()
+        self.browser.execute_script("document.documentElement.style.fontSize = '32px'")
+        self.assertAlmostEqual(size(), before * 2, delta=0.5)
+
+
+class Accessibility(Page):
+    def test_both_views_pass_the_audit(self):
+        self.serve(site_with_demo("audit-site"))
+        self.open("?game=demo&seed=1")
+        self.settle()
+        self.type("nlook\n")
+        self.audit("the canvas view")
+        self.browser.find_element(By.ID, "switch-view").click()
+        self.type_in_text_view("examine cloak\n")
+        self.audit("the text view")
+        # Every control is reached with Tab from the game.
+        reached = []
+        for _ in range(12):
+            ActionChains(self.browser).send_keys(Keys.TAB).perform()
+            reached.append(self.browser.execute_script("return document.activeElement.id"))
+        for control in ["switch-view", "full-screen", "open-game", "show-files", "get-transcript", "command"]:
+            self.assertIn(control, reached)
+        ActionChains(self.browser).key_down(Keys.SHIFT).send_keys(Keys.TAB).key_up(Keys.SHIFT).perform()
+        self.assertNotEqual(self.browser.execute_script("return document.activeElement.id"), reached[-1])
+
+
+class TwoTabs(Page):
+    def test_two_tabs_saving_different_slots_keep_both(self):
+        self.serve(site_with_demo("two-tabs-site"))
+        self.open("?game=demo&seed=1")
+        self.settle()
+        first = self.browser.current_window_handle
+        self.browser.switch_to.new_window("tab")
+        second = self.browser.current_window_handle
+        self.open("?game=demo&seed=1")
+        self.settle()
+
+        for tab, slot in [(first, "1"), (second, "2")]:
+            self.browser.switch_to.window(tab)
+            self.type("nget cloak\nsave\n" + slot)
+            self.settle(lambda s: s["waitingForKey"] and not s["syncing"])
+        # A screenshot in the first tab writes only itself.
+        self.browser.switch_to.window(first)
+        self.press_print_screen()
+        self.settle(lambda s: s["waitingForKey"] and not s["syncing"])
+
+        for tab in [first, second]:
+            self.browser.switch_to.window(tab)
+            self.browser.find_element(By.ID, "show-files").click()
+            names = self.wait_for(
+                "const n = [...document.querySelectorAll('#file-list a')].map((a) => a.download);"
+                "return n.includes('demo.sv1') && n.includes('demo.sv2') ? n : null;",
+                "a tab does not list both saved games")
+            self.assertIn("scrshot.bmp", names)
+            self.browser.find_element(By.CSS_SELECTOR, "#files button[value='close']").click()
+        # The second tab restores what the first saved without a reload.
+        self.browser.switch_to.window(second)
+        self.type("restore\n1")
+        self.assertIn("Restore", self.browser.execute_script("return quvPage.transcript()"))
+        self.assertNotIn("/demo.sv", " ".join(self.server.requests), "a saved game was asked of the server")
+
+
+class Phone(Page):
+    def setUp(self):
+        super().setUp()
+        self.browser.quit()
+        self.browser = start_browser(self.downloads, window="390,844")
+        self.browser.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                                     {"width": 390, "height": 844, "deviceScaleFactor": 3, "mobile": True})
+        self.browser.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+
+    def tap(self, element_id):
+        x, y = self.browser.execute_script(
+            "const r = document.getElementById(arguments[0]).getBoundingClientRect();"
+            "return [r.left + r.width / 2, r.top + r.height / 2];", element_id)
+        for kind, points in [("touchStart", [{"x": x, "y": y}]), ("touchEnd", [])]:
+            self.browser.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": kind, "touchPoints": points})
+        time.sleep(0.3)  # the mouse events a tap leaves behind
+
+    def compose(self, steps, word):
+        """A phone keyboard that composes a word: each step shown, then the
+        word committed."""
+        for step in steps:
+            self.browser.execute_cdp_cmd("Input.imeSetComposition",
+                                         {"text": step, "selectionStart": len(step), "selectionEnd": len(step)})
+        self.browser.execute_cdp_cmd("Input.insertText", {"text": word})
+        self.settle()
+
+    def test_a_phone_types_commands_in_both_views(self):
+        self.serve(site_with_demo("phone-site"))
+        self.open("?game=demo&seed=1")
+        self.settle()
+        self.assertEqual(self.browser.execute_script("return window.devicePixelRatio"), 3)
+        self.assertEqual(self.state()["view"], "text", "a phone's page does not open in the text view")
+        self.assertLessEqual(self.browser.execute_script("return document.documentElement.scrollWidth"), 390)
+        self.tap("command")
+        self.assertEqual(self.browser.execute_script("return document.activeElement.id"), "command")
+        self.browser.execute_cdp_cmd("Input.insertText", {"text": "n"})  # the restore question
+        self.settle()
+        self.compose(["l", "lo", "loo"], "look")
+        self.tap("command-send")
+        self.settle()
+        self.assertEqual(self.browser.execute_script("return document.activeElement.id"), "command")
+
+        # The canvas view: the screen fits the width; a tap keeps the
+        # keyboard's input focused, and a composed word is typed once.
+        self.tap("switch-view")
+        self.assertEqual(self.state()["view"], "canvas")
+        width = self.browser.execute_script("return document.getElementById('screen').getBoundingClientRect().width")
+        self.assertLessEqual(width, 390)
+        self.assertGreater(width, 300)
+        self.tap("screen")
+        self.assertEqual(self.browser.execute_script("return document.activeElement.id"), "keyboard")
+        self.compose(["i", "in", "inv"], "inv")
+        self.browser.execute_cdp_cmd("Input.dispatchKeyEvent", {"type": "keyDown", "key": "Enter", "code": "Enter",
+                                                                "windowsVirtualKeyCode": 13, "text": "\r"})
+        self.browser.execute_cdp_cmd("Input.dispatchKeyEvent", {"type": "keyUp", "key": "Enter", "code": "Enter",
+                                                                "windowsVirtualKeyCode": 13})
+        self.settle()
+        commands = [l for l in self.browser.execute_script("return quvPage.transcript()").split("\n")
+                    if l.startswith(">")]
+        self.assertEqual(commands[:2], [">look", ">inv"])
+
+
+class Offline(Page):
+    def test_an_offline_reload_plays(self):
+        self.serve(site_with_demo("offline-site"))
+        self.open("?game=demo&seed=1")
+        self.settle()
+        self.type("nnorth\n")  # the hall's picture is fetched too
+        self.wait_for("return quvPage.state().offlineReady", "the page never got ready for offline play")
+        self.server.stop()
+        self.server = None
+        self.browser.execute_script("window.quvOldPage = true; location.reload()")
+        self.wait_for("return window.quvOldPage !== true && window.quvPage", "the page did not load offline")
+        self.settle()
+        self.type("nnorth\n")
+        transcript = self.browser.execute_script("return quvPage.transcript()")
+        self.assertIn("Great Hall", transcript)
+        self.assertEqual(self.state()["notice"], "", "a file was missing offline")
+        # A game that was never fetched cannot be had offline, and the page says why.
+        self.browser.execute_script("window.onbeforeunload = null; location.search = '?game=elsewhere'")
+        state = self.settle(lambda s: s["boxOpen"])
+        self.assertIn("elsewhere", state["boxText"])
+        self.assertIn("could not be downloaded", self.browser.find_element(By.ID, "box-extra").text)
 
 
 if __name__ == "__main__":

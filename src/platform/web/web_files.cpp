@@ -7,6 +7,10 @@
 //
 // Only plain relative names are fetched: no leading "/", no empty, "." or ".."
 // part, so a name in a game can never reach outside the page's folder.
+//
+// The files of the folder the program plays in (saved games, screenshots)
+// are the browser's: before one is read, the page reads it afresh from the
+// browser's store, where another tab may have written it since.
 #include <emscripten.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -35,6 +39,16 @@ EM_JS(int, page_fetch_file, (const char* path, const char* into), {
     });
 });
 
+// Brings the store's copy of `path` (a name in the playing folder) into the
+// file system: 1 when the store had it.
+EM_JS(int, page_read_stored, (const char* path), {
+    return Asyncify.handleSleep(function(wake) { quvPage.readStored(UTF8ToString(path), wake); });
+});
+
+static void read_stored(const char* path) {
+    if (path && plain_relative_path(path) && !std::strchr(path, '/')) page_read_stored(path);
+}
+
 static bool missing(const char* path) {
     struct stat info;
     return __real_stat(path, &info) != 0 && errno == ENOENT;
@@ -52,6 +66,7 @@ static bool fetched_copy(const char* path, std::string* copy) {
 extern "C" FILE* __wrap_fopen(const char* path, const char* mode) {
     std::string copy;
     bool reading = mode && mode[0] == 'r' && !std::strchr(mode, '+');
+    if (reading) read_stored(path);
     if (reading && path && missing(path) && fetched_copy(path, &copy))
         return __real_fopen(copy.c_str(), mode);
     return __real_fopen(path, mode);
@@ -66,13 +81,16 @@ extern "C" int __wrap_open(const char* path, int flags, ...) {
         va_end(arguments);
     }
     std::string copy;
-    if ((flags & O_ACCMODE) == O_RDONLY && !(flags & O_CREAT) && path && missing(path) &&
+    bool reading = (flags & O_ACCMODE) == O_RDONLY && !(flags & O_CREAT);
+    if (reading) read_stored(path);
+    if (reading && path && missing(path) &&
         fetched_copy(path, &copy))
         return __real_open(copy.c_str(), flags, mode);
     return __real_open(path, flags, mode);
 }
 
 extern "C" int __wrap_stat(const char* path, struct stat* info) {
+    read_stored(path);
     int result = __real_stat(path, info);
     std::string copy;
     if (result != 0 && errno == ENOENT && fetched_copy(path, &copy))
