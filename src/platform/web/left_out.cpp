@@ -17,7 +17,7 @@ static int left_out(const char* what) {
 
 int export_web(const std::string&) { return left_out("--export-web"); }
 
-int write_index(const char*, const char*, const std::vector<check_problem>&, std::string*) {
+int write_index(const char*, const char*, const std::vector<check_problem>&, std::string*, const source_places*) {
     return left_out("--index");
 }
 
@@ -25,4 +25,4 @@ int parse_walkthrough(const std::string&, walkthrough_file*) { return left_out("
 
 int read_walkthrough(const char*, walkthrough_file*) { return left_out("--test"); }
 
-int run_walkthrough(const walkthrough_file&, uint32_t) { return left_out("--test"); }
+int run_walkthrough(const walkthrough_file&, uint32_t, bool) { return left_out("--test"); }
