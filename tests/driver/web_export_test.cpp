@@ -15,7 +15,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const PLAYER_FILES[] = {"player.js", "player.css", "quv.js", "quv.wasm"};
+// Every file of the player but its page (src/driver/web_export.cpp copies them all).
+const char* const PLAYER_FILES[] = {"player.js", "player.css", "store.js", "text-view.js", "quv.js", "quv.wasm",
+                                    "sw.js", "manifest.webmanifest", "favicon.png", "quv.svg", "quv-256.png"};
 
 // quv copied into bin/ with a stand-in player in bin/web/.
 fs::path program_with_player(const fs::path& dir) {
@@ -67,7 +69,7 @@ TEST(WebExport, TheGameGoesIntoTheFolderUnderItsOwnNameHoweverItIsNamed) {
         std::vector<std::string> written;
         for (const auto& entry : fs::recursive_directory_iterator(out))
             if (!entry.is_directory()) written.push_back(fs::relative(entry.path(), out).string());
-        EXPECT_EQ(written.size(), 7u) << "the player's five files, the game and one picture";
+        EXPECT_EQ(written.size(), std::size(PLAYER_FILES) + 3) << "the player's files and its page, the game and one picture";
         EXPECT_FALSE(fs::exists(dir / "games/sub/castle.quv")) << "nothing beside the source";
     }
 }

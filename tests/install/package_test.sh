@@ -60,11 +60,18 @@ usr/share/quv/examples/pictures/dark.png
 usr/share/quv/examples/pictures/entrance.png
 usr/share/quv/examples/pictures/hall.png
 usr/share/quv/examples/walkthrough.keys"
-web_player="usr/share/quv/web/index.html
+web_player="usr/share/quv/web/favicon.png
+usr/share/quv/web/index.html
+usr/share/quv/web/manifest.webmanifest
 usr/share/quv/web/player.css
 usr/share/quv/web/player.js
+usr/share/quv/web/quv-256.png
 usr/share/quv/web/quv.js
-usr/share/quv/web/quv.wasm"
+usr/share/quv/web/quv.svg
+usr/share/quv/web/quv.wasm
+usr/share/quv/web/store.js
+usr/share/quv/web/sw.js
+usr/share/quv/web/text-view.js"
 dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { sub(/^\.\//, "", $6); print $6 }' | LC_ALL=C sort >"$scratch/files.txt"
 LC_ALL=C comm -13 <(echo "$expected" | LC_ALL=C sort) "$scratch/files.txt" |
     grep -vxF -f <(echo "$web_player") >"$scratch/unexpected.txt" || true
