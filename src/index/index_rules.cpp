@@ -62,8 +62,11 @@ void mention_record(const statement_record& record, int rule, rule_tests* tested
         }
         if (keyword->code == ACT_GO && a1 != 0) out->moves.push_back({tested->at, a1, tested->verb, rule});
         if (keyword->code == ACT_AT) at_location = a1;
-        if (keyword->code == ACT_EXIT && at >= 0 && a1 >= 1 && a1 <= DIRECTION_COUNT && a2 != 0)
-            out->opened_exits.push_back({at, a1, a2, rule});
+        // An exit without an "at" before it is the player's location's: the
+        // one the rule tests, when it tests one.
+        int from = at >= 0 ? at : tested->at;
+        if (keyword->code == ACT_EXIT && from >= 0 && a1 >= 1 && a1 <= DIRECTION_COUNT && a2 != 0)
+            out->opened_exits.push_back({from, a1, a2, rule});
     }
 }
 

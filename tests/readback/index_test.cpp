@@ -50,6 +50,14 @@ std::string map_of(const std::string& page) {
     return start == std::string::npos || end == std::string::npos ? "" : page.substr(start, end - start);
 }
 
+// An edge of dot's SVG, a group titled "FROM->TO" (as dot escapes it); ""
+// when the map has none.
+std::string map_edge(const std::string& map, const std::string& title) {
+    size_t at = map.find("<title>" + title + "</title>");
+    if (at == std::string::npos) return std::string();
+    return map.substr(at, map.find("</g>\n</g>", at) - at);
+}
+
 TEST(GameIndex, EveryEntryIsOnTheMapAndEveryLinkLandsOnAnEntry) {
     fs::path dir = castle_folder();
     program_run r = run_quv(dir, {"--index=out", "castle"});
@@ -127,12 +135,7 @@ TEST(GameIndex, TheMapDrawsTheMovesOfGoRules) {
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     std::string map = map_of(read_text(dir / "out/index.html"));
     ASSERT_FALSE(map.empty());
-    // Each edge of dot's SVG is a group titled "FROM->TO".
-    auto edge = [&](const std::string& title) {
-        size_t at = map.find("<title>" + title + "</title>");
-        if (at == std::string::npos) return std::string();
-        return map.substr(at, map.find("</g>\n</g>", at) - at);
-    };
+    auto edge = [&](const std::string& title) { return map_edge(map, title); };
     std::string magic = edge("L1&#45;&gt;L3");
     EXPECT_NE(magic.find("xyzzy (A1)"), std::string::npos) << map;
     EXPECT_NE(magic.find("xlink:href=\"#action-1\""), std::string::npos) << magic;
@@ -140,6 +143,27 @@ TEST(GameIndex, TheMapDrawsTheMovesOfGoRules) {
     std::string home = edge("L&#45;1&#45;&gt;L1");
     EXPECT_NE(home.find("home (A2)"), std::string::npos) << map;
     EXPECT_NE(map.find(">anywhere</text>"), std::string::npos) << map;
+}
+
+// "exit D L" without an "at" before it opens the player's location's way:
+// a rule that tests where the player is draws it from there; one that
+// tests no location draws nothing, as nobody knows where it opens.
+TEST(GameIndex, TheMapDrawsExitsOpenedWhereTheRuleTestsThePlayer) {
+    fs::path dir = test_folder();
+    write_text(dir / "door.adv",
+               "[System]\nStartLocation=1\n[Directions]\n#1,north\n#2,south\n"
+               "[Verbs]\n#1,n,north\n#2,s,south\n#30,open\n#31,dig\n[Nouns]\n#1,door\n"
+               "[Locations]\n#0,Darkness,,0\nDark.\n#1,Garden,,0\nA garden.\n#2,Hall,,0,0,1\nA hall.\n"
+               "#3,Pit,,0\nA pit.\n"
+               "[Actions]\nif verb open noun door at 1\nthen exit 1 2\nif verb dig\nthen exit 2 3\n");
+    program_run r = run_quv(dir, {"--index=out", "door"});
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    std::string map = map_of(read_text(dir / "out/index.html"));
+    ASSERT_FALSE(map.empty());
+    std::string door = map_edge(map, "L1&#45;&gt;L2");
+    EXPECT_NE(door.find("north (A1)"), std::string::npos) << map;
+    EXPECT_NE(door.find("stroke-dasharray"), std::string::npos) << door;
+    EXPECT_EQ(map.find("&gt;L3</title>"), std::string::npos) << map;
 }
 
 TEST(GameIndex, GameTextsAreEscapedAndThePicturesCopied) {
