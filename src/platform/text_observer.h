@@ -19,6 +19,9 @@ constexpr int TEXT_PLACE_END = 5;
 constexpr int TEXT_PENDING = 6;
 // "1" while a command line is being typed, "0" when it was entered.
 constexpr int TEXT_EDITING = 7;
+// A status line alone, as TEXT_PLACE_STATUS, whose change the player need not
+// hear (only a turn counter moved on: the terminal's quiet rule).
+constexpr int TEXT_PLACE_STATUS_QUIET = 8;
 
 using text_listener = void (*)(int kind, const char* utf8);
 

@@ -48,6 +48,7 @@ struct transcript_state {
 
     int status_rule = STATUS_ALWAYS;
     status_memory status;
+    bool status_heard = true;  // the quiet rule would write the last status line too
 
     // The lines of the redraw under way, and of the last block written: the
     // location's own texts (its name, description, objects and exits) apart
@@ -219,6 +220,7 @@ static void write_lines(const std::vector<std::string>& lines) {
 static bool status_line_worth_writing(const location_lines& now, bool changed) {
     transcript_state& t = open_transcript;
     bool heard = status_line_heard(&t.status, now.status_line, !t.asked);
+    t.status_heard = heard;
     if (!changed) return false;
     return t.status_rule == STATUS_ALWAYS || heard;
 }
@@ -246,7 +248,7 @@ void transcript_end_location() {
     if (!t.location_written && drew_nothing) return;
     write_bottom();
     if (same_place) {
-        t.text_kind = TEXT_PLACE_STATUS;
+        t.text_kind = t.status_heard ? TEXT_PLACE_STATUS : TEXT_PLACE_STATUS_QUIET;
         write_line(now.status_line.data(), int(now.status_line.size()));
     } else {
         t.text_kind = TEXT_PLACE_BEGIN;

@@ -750,6 +750,11 @@ class TextView(Page):
         # A command typed in the input is in the log once, with its history.
         commands = [e.text for e in story.find_elements(By.CSS_SELECTOR, ".command")]
         self.assertEqual(commands[:2], [">examine cloak", ">get cloak"])
+        # A status line alone whose turn counter alone moved on is shown but
+        # not read out at every turn; the first change is heard.
+        lone = [e.get_attribute("aria-hidden") for e in story.find_elements(By.CSS_SELECTOR, "div.status")]
+        self.assertIn("true", lone)
+        self.assertNotEqual(lone[0], "true")
 
         # The choice is remembered.
         self.browser.get(self.server.url + "index.html?game=demo&seed=1")

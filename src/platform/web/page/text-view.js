@@ -14,7 +14,7 @@
 
 window.quvTextView = function (options) {
   const TEXT_LINE = 0, PLACE_BEGIN = 1, PLACE_NAME = 2, PLACE_STATUS = 3, PLACE_DESCRIPTION = 4,
-    PLACE_END = 5, PENDING = 6, EDITING = 7;
+    PLACE_END = 5, PENDING = 6, EDITING = 7, PLACE_STATUS_QUIET = 8;
   const HISTORY_SIZE = 100;
   const story = options.story;
   const input = options.input;
@@ -103,6 +103,13 @@ window.quvTextView = function (options) {
         if (place) place.heading.append(lineNode('span', utf8, 'status'));
         else add(lineNode('div', utf8, 'status'));
         break;
+      case PLACE_STATUS_QUIET: {
+        // Only a turn counter moved on: shown, but not read out every turn.
+        const node = lineNode('div', utf8, 'status');
+        node.setAttribute('aria-hidden', 'true');
+        add(node);
+        break;
+      }
       case PLACE_DESCRIPTION:
         if (!place) {
           add(lineNode('div', utf8));
