@@ -52,8 +52,7 @@ const std::string& saved_game_name() { return saved_game; }
 // beside itself; the 8 characters come from the game's own name (its last
 // path part). A name without a folder gives exactly its first 8 characters.
 std::string saved_game_file(const std::string& game, int slot) {
-    size_t slash = game.rfind('/');
-    size_t own = slash == std::string::npos ? 0 : slash + 1;
+    size_t own = file_name_start(game);
     std::string name = game.substr(0, own) + game.substr(own, 8);
     name += ".sv";
     name += char('0' + slot);

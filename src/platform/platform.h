@@ -268,14 +268,3 @@ int platform_make_folders(const std::string& folder);
 // -1 not opened; -2 not a plain file, too large or not readable.
 int platform_read_small_file(const std::string& path, size_t limit, std::string* content);
 
-// ---------------------------------------------------------------- code page 437
-
-// The Unicode value a code page 437 byte shows (0x01-0x1F and 0x7F are the
-// graphic symbols of the screen font).
-uint32_t cp437_to_unicode(unsigned char code);
-// The byte that shows `unicode`, or -1 when code page 437 has none.
-int unicode_to_cp437(uint32_t unicode);
-// Converts a NUL-terminated CP437 text to UTF-8 into `out` (at most `size`
-// bytes, always terminated). Line feed, carriage return and tab stay control
-// characters. Returns the length written.
-int cp437_to_utf8(const char* text, char* out, int size);
