@@ -139,8 +139,6 @@ void check_pool_text(text_checker& t, text_ref ref, const text_owner& owner) {
 
 // ---------------------------------------------------------------- the description box
 
-constexpr int LINE_STEP = 16;  // the word wrap's line height, in pixels
-
 // A text as the screen shows it: "%%" one "%", a variable's value (taken as
 // one digit) for its name between two "%".
 std::string with_values(const char* text) {
@@ -203,7 +201,7 @@ bool lists_after_description(int n, const std::vector<bool>& objects_at) {
 void check_description_boxes(check_context& c) {
     const text_rect& box = *region_text_rect(REGION_DESCRIPTION);
     int columns = (box.x2 - box.x1) / gfx_default_font()->width;
-    int rows = (box.y2 - box.y1 + LINE_STEP - 1) / LINE_STEP;
+    int rows = (box.y2 - box.y1 + LINE_HEIGHT - 1) / LINE_HEIGHT;
     std::vector<bool> objects_at(db.locations.size());
     for (int o = 1; o <= highest_object(); ++o) {
         int at = db.objects[size_t(o)].initial_location;

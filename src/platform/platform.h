@@ -245,6 +245,8 @@ int platform_set_line_source(const char* (*next_line)(), const input_hooks& hook
 // The window's scale, now and for a window opened later; 0 (or below) = the
 // largest that fits the desktop.
 void platform_set_scale(int scale);
+// The largest scale the command line and the remembered settings may ask for.
+constexpr int MAX_WINDOW_SCALE = 16;
 // The window's full-screen state, now and for a window opened later.
 void platform_set_full_screen(int on);
 // Called when the player changes the window: with the scale it has when not
