@@ -196,7 +196,7 @@ bool read_piece(piece_reader& r, char* line, std::string& carry, int translation
     }
     line[length] = 0;
     if (length == carried) return carried > 0;
-    source_read.bytes_read += length - carried;
+    source_read.bytes_read += static_cast<long long>(length - carried);
     if (source_read.bytes_read > MAX_SOURCE_BYTES) return false;
     if (translation != CHARSET_UTF8 || length < size_t(SOURCE_LINE_PIECE) || line[length - 1] == '\n') return true;
     size_t cut = size_t(cut_character_length(line, length));
