@@ -209,7 +209,6 @@ int confirm_quit();
 // The player's own commands "undo" (also Ctrl+Z), "again" and "g", taken only
 // when the game has no verb of that word.
 constexpr int UNDO_LEVELS = 64;
-constexpr int UNDO_COMMAND_SIZE = 128;
 void undo_clear();                        // a new game or a restore
 void undo_remember(const char* command);  // before the command's actions
 // Puts the state before the last command back and says so ("Undone: CMD."),
