@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const own_folder folder = make_own_folder();
     if (!db.pool && !pool_allocate()) return 0;
     if (fchdir(folder.own) != 0) std::abort();
-    std::strcpy(game_name, "qsg");
+    set_saved_game_name("qsg");
     const char* slot_file = "qsg.sv1";
     FILE* file = std::fopen(slot_file, "wb");
     if (!file) std::abort();  // our own folder takes files
