@@ -52,12 +52,11 @@ int print_findings(const check_context& c) {
 }
 
 std::string format(const char* pattern, ...) {
-    char buffer[1024];
     va_list args;
     va_start(args, pattern);
-    std::vsnprintf(buffer, sizeof buffer, pattern, args);
+    std::string text = string_vprintf(pattern, args);
     va_end(args);
-    return buffer;
+    return text;
 }
 
 std::string in_quotes(const std::string& word) { return "\"" + word + "\""; }
@@ -124,13 +123,11 @@ std::string object_named(int n) {
     return format("object %d (%s)", n, pool_text(db.objects[size_t(n)].name));
 }
 
-std::string word_of(const char (&field)[8]) { return std::string(field, strnlen(field, 8)); }
-
 namespace {
 
 std::vector<std::string> words_of(const std::vector<vocabulary_entry>& table) {
     std::vector<std::string> words;
-    for (const vocabulary_entry& entry : table) words.push_back(word_of(entry.word));
+    for (const vocabulary_entry& entry : table) words.push_back(field_text(entry.word));
     return words;
 }
 
@@ -141,6 +138,6 @@ std::vector<std::string> noun_words() { return words_of(db.nouns); }
 
 std::vector<std::string> variable_names() {
     std::vector<std::string> names;
-    for (size_t i = 1; i < db.variables.size(); ++i) names.push_back(word_of(db.variables[i].name));
+    for (size_t i = 1; i < db.variables.size(); ++i) names.push_back(field_text(db.variables[i].name));
     return names;
 }

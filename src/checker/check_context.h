@@ -94,8 +94,6 @@ bool object_defined(int n);
 // "location 4 (Wine Cellar)", "object 2 (a lit lamp)".
 std::string location_named(int n);
 std::string object_named(int n);
-// A word or name field of 8 bytes as a string.
-std::string word_of(const char (&field)[8]);
 std::vector<std::string> verb_words();
 std::vector<std::string> noun_words();
 std::vector<std::string> variable_names();

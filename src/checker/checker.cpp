@@ -12,12 +12,6 @@
 
 namespace {
 
-// The folder part of a file name, with its "/" ("" for a bare name).
-std::string folder_of(const std::string& file) {
-    size_t slash = file.rfind('/');
-    return slash == std::string::npos ? std::string() : file.substr(0, slash + 1);
-}
-
 bool is_folder(const std::string& name) {
     std::error_code ignored;
     return std::filesystem::is_directory(name, ignored);
@@ -38,7 +32,7 @@ void run_every_check(check_context& c) {
     check_rules(c);
     check_texts(c);
     check_world(c);
-    check_pictures(c, folder_of(c.game_file));
+    check_pictures(c, folder_part(c.game_file));
     // A compiled game may hold texts no source line can hold.
     if (!c.from_source)
         for (const std::string& text : inexact_texts())

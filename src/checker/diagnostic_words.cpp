@@ -93,12 +93,6 @@ std::string warning_1(const checked_line& line) {
     }
 }
 
-// The folder part of a file name, with its "/".
-std::string folder_of(const std::string& file) {
-    size_t slash = file.rfind('/');
-    return slash == std::string::npos ? std::string() : file.substr(0, slash + 1);
-}
-
 std::string include_problem(const checked_line& line) {
     std::string name = line.text.substr(1);
     if (line.code == ERROR_NO_INCLUDE) {
@@ -107,7 +101,7 @@ std::string include_problem(const checked_line& line) {
                           "than %d are opened (does a file include itself?)",
                           in_quotes(name).c_str(), MAX_INCLUDE_DEPTH, MAX_INCLUDE_FILES);
         return "the include file " + in_quotes(name) + " cannot be opened (looked in the working folder" +
-               (folder_of(line.file).empty() ? std::string(")") : " and in " + folder_of(line.file) + ")");
+               (folder_part(line.file).empty() ? std::string(")") : " and in " + folder_part(line.file) + ")");
     }
     if (line.code < 0) return "the include file " + in_quotes(name) + " has errors (reported above)";
     return "the include file " + in_quotes(name) + " has warnings (reported above)";

@@ -337,7 +337,7 @@ void check_record(rule_place& p, const statement_record& r) {
         int code = op < 0 ? -op : op;
         const rule_keyword* k = keyword_of_code(table, code);
         if (!condition_line && code == COND_GT && !k) {
-            std::string name = variable_defined(r.arg1[slot]) ? word_of(db.variables[size_t(r.arg1[slot])].name) : "?";
+            std::string name = variable_defined(r.arg1[slot]) ? field_text(db.variables[size_t(r.arg1[slot])].name) : "?";
             say(p, format("the variable %s alone does nothing on an action line (test it on an \"if\" line, or "
                           "write \"set %s\")", in_quotes(name).c_str(), name.c_str()));
             continue;

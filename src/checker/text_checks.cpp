@@ -29,27 +29,7 @@ int line_for(const text_checker& t, const text_owner& owner, uint32_t offset) {
 }
 
 // What the screen font shows for the bytes, as UTF-8.
-std::string as_shown(const std::string& bytes) {
-    char out[64];
-    cp437_to_utf8(bytes.c_str(), out, int(sizeof out));
-    return out;
-}
-
-// A code point as UTF-8 (the font's symbols all lie below U+10000).
-std::string utf8_of(uint32_t c) {
-    std::string out;
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | c >> 6);
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xE0 | c >> 12);
-        out += char(0x80 | (c >> 6 & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
-    return out;
-}
+std::string as_shown(const std::string& bytes) { return utf8_from_cp437(bytes.c_str(), LAYOUT_KEPT); }
 
 // A letter "CharSet=w" would have turned into the font's byte, read from a
 // source line that was not translated (a compiled game file cannot say; a
@@ -92,7 +72,8 @@ void check_variables(text_checker& t, const char* text, uint32_t base, const tex
 
 void check_characters(text_checker& t, const char* text, uint32_t base, const text_owner& owner) {
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text);
-    for (size_t i = 0; bytes[i]; ++i) {
+    const size_t length = std::strlen(text);
+    for (size_t i = 0; i < length; ++i) {
         if (bytes[i] >= 0x20 && bytes[i] < 0x80) continue;  // the plain letters: nearly every byte
         int line = line_for(t, owner, base ? base + uint32_t(i) : 0);
         if (bytes[i] < 0x20) {
@@ -102,7 +83,7 @@ void check_characters(text_checker& t, const char* text, uint32_t base, const te
             return;
         }
         uint32_t character = 0;
-        int n = bytes[i] >= 0x80 ? utf8_sequence(bytes + i, &character) : 0;
+        int n = bytes[i] >= 0x80 ? utf8_sequence(bytes + i, length - i, &character) : 0;
         if (n > 1) {
             std::string written(text + i, size_t(n));
             warn(t.c, line, owner.name + " holds " + in_quotes(written) + " in UTF-8, which the screen font shows as " +
@@ -124,11 +105,12 @@ void check_characters(text_checker& t, const char* text, uint32_t base, const te
 void check_written_line(check_context& c, int index) {
     const checked_line& line = c.lines[size_t(index)];
     const unsigned char* p = reinterpret_cast<const unsigned char*>(line.written.c_str());
+    const unsigned char* end = p + std::strlen(line.written.c_str());
     std::string lacking;
     bool stray = false;
-    while (*p) {
+    while (p < end) {
         uint32_t character = 0;
-        int n = utf8_sequence(p, &character);
+        int n = utf8_sequence(p, size_t(end - p), &character);
         if (n == 0) {
             stray = true;
             ++p;
@@ -156,8 +138,6 @@ void check_pool_text(text_checker& t, text_ref ref, const text_owner& owner) {
 }
 
 // ---------------------------------------------------------------- the description box
-
-constexpr int LINE_STEP = 16;  // the word wrap's line height, in pixels
 
 // A text as the screen shows it: "%%" one "%", a variable's value (taken as
 // one digit) for its name between two "%".
@@ -221,7 +201,7 @@ bool lists_after_description(int n, const std::vector<bool>& objects_at) {
 void check_description_boxes(check_context& c) {
     const text_rect& box = *region_text_rect(REGION_DESCRIPTION);
     int columns = (box.x2 - box.x1) / gfx_default_font()->width;
-    int rows = (box.y2 - box.y1 + LINE_STEP - 1) / LINE_STEP;
+    int rows = (box.y2 - box.y1 + LINE_HEIGHT - 1) / LINE_HEIGHT;
     std::vector<bool> objects_at(db.locations.size());
     for (int o = 1; o <= highest_object(); ++o) {
         int at = db.objects[size_t(o)].initial_location;

@@ -270,7 +270,7 @@ void check_words(check_context& c, const std::vector<vocabulary_entry>& table, c
     word_index index;
     index.catch_up(table, &vocabulary_entry::word);
     for (size_t i = 0; i < table.size(); ++i) {
-        std::string word = word_of(table[i].word);
+        std::string word = field_text(table[i].word);
         int line = line_in(lines, int(i));
         if (word.empty()) {
             warn(c, line, format("an empty %s word (two commas in a row, or one at the end of the line)", what));
@@ -293,7 +293,7 @@ void check_variables(check_context& c, const rule_uses& u) {
     word_index index;
     index.catch_up(db.variables, &variable_record::name);
     for (size_t slot = 1; slot < db.variables.size(); ++slot) {
-        std::string name = word_of(db.variables[slot].name);
+        std::string name = field_text(db.variables[slot].name);
         int line = line_in(c.defined.variables, int(slot));
         if (name.empty() || name[0] == ' ' || name.back() == ' ') {
             warn(c, line, format("the variable name %s has blanks around it or is empty; rules and texts cannot "

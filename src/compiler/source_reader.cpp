@@ -51,9 +51,10 @@ void translate_charset(char* line) {
 void translate_utf8(char* line) {
     unsigned char* in = reinterpret_cast<unsigned char*>(line);
     unsigned char* out = in;
-    while (*in) {
+    const unsigned char* end = in + std::strlen(line);
+    while (in < end) {
         uint32_t c = 0;
-        int length = utf8_sequence(in, &c);
+        int length = utf8_sequence(in, size_t(end - in), &c);
         int code = length > 0 ? text_byte_of_unicode(c) : -1;
         *out++ = static_cast<unsigned char>(code >= 0 ? code : '?');
         in += length > 0 ? length : 1;
@@ -195,7 +196,7 @@ bool read_piece(piece_reader& r, char* line, std::string& carry, int translation
     }
     line[length] = 0;
     if (length == carried) return carried > 0;
-    source_read.bytes_read += length - carried;
+    source_read.bytes_read += static_cast<long long>(length - carried);
     if (source_read.bytes_read > MAX_SOURCE_BYTES) return false;
     if (translation != CHARSET_UTF8 || length < size_t(SOURCE_LINE_PIECE) || line[length - 1] == '\n') return true;
     size_t cut = size_t(cut_character_length(line, length));
@@ -237,9 +238,9 @@ void start_outermost_read() {
 std::string find_include_file(const char* name, const char* including) {
     if (is_regular_file(name)) return name;
     if (name[0] == '/' || !including) return "";
-    const char* slash = std::strrchr(including, '/');
-    if (!slash) return "";
-    std::string beside = std::string(including, size_t(slash - including) + 1) + name;
+    std::string folder = folder_part(including);
+    if (folder.empty()) return "";
+    std::string beside = folder + name;
     return is_regular_file(beside.c_str()) ? beside : "";
 }
 

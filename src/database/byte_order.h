@@ -98,6 +98,10 @@ inline void put_le16(byte_buffer& out, uint32_t value) {
     out.push_back(uint8_t((value >> 8) & 0xFF));
 }
 
+// A signed 16-bit value, as the game files store their numbers (two's
+// complement, least significant byte first).
+inline void put_i16(byte_buffer& out, int16_t value) { put_le16(out, uint16_t(value)); }
+
 inline void put_le32(byte_buffer& out, uint32_t value) {
     for (int shift = 0; shift < 32; shift += 8) out.push_back(uint8_t((value >> shift) & 0xFF));
 }

@@ -3,7 +3,9 @@
 // program or comes into it as Unicode goes through this one table.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace code_page_437 {
 
@@ -71,17 +73,20 @@ constexpr int text_byte_of_unicode(uint32_t unicode) {
 // source turns into "?" answers false.
 constexpr bool font_shows(uint32_t unicode) { return unicode != 0 && text_byte_of_unicode(unicode) >= 0; }
 
-// Reads one UTF-8 character from `text` into *c: the number of bytes it takes
-// (1 to 4), or 0 when the bytes there are no well-formed UTF-8 (a stray
-// continuation byte, a sequence cut short, an overlong form, a surrogate).
-inline int utf8_sequence(const unsigned char* text, uint32_t* c) {
+// Reads one UTF-8 character from the `size` bytes at `text` into *c: the
+// number of bytes it takes (1 to 4), or 0 when the bytes there are no
+// well-formed UTF-8 (a stray continuation byte, a sequence cut short, an
+// overlong form, a surrogate, a value past U+10FFFF) or there are none. What
+// a stray byte stands for is the caller's choice.
+inline int utf8_sequence(const unsigned char* text, size_t size, uint32_t* c) {
+    if (size == 0) return 0;
     unsigned char first = text[0];
     if (first < 0x80) {
         *c = first;
         return 1;
     }
     int length = first > 0xF4 ? 0 : first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC2 && first < 0xE0 ? 2 : 0;
-    if (length == 0) return 0;
+    if (length == 0 || size_t(length) > size) return 0;
     uint32_t value = first & (0x7Fu >> length);
     for (int i = 1; i < length; ++i) {
         if ((text[i] & 0xC0) != 0x80) return 0;
@@ -91,4 +96,46 @@ inline int utf8_sequence(const unsigned char* text, uint32_t* c) {
     if (value < smallest[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
     *c = value;
     return length;
+}
+
+// Appends one character as UTF-8.
+inline void append_utf8(std::string& out, uint32_t c) {
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | c >> 6);
+        out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += char(0xE0 | c >> 12);
+        out += char(0x80 | (c >> 6 & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xF0 | c >> 18);
+        out += char(0x80 | (c >> 12 & 0x3F));
+        out += char(0x80 | (c >> 6 & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+}
+
+inline std::string utf8_of(uint32_t c) {
+    std::string out;
+    append_utf8(out, c);
+    return out;
+}
+
+// What a text's tab, line feed and carriage return become in UTF-8: the
+// symbols the font draws for them, as for every other control byte (a text
+// shown as the screen shows it), or themselves (a text that keeps its line
+// breaks and tabs where it leaves the screen).
+enum layout_bytes { LAYOUT_AS_SYMBOLS, LAYOUT_KEPT };
+
+// A NUL-terminated code page 437 text (nullptr for none) as UTF-8.
+inline std::string utf8_from_cp437(const char* text, layout_bytes layout) {
+    std::string out;
+    if (!text) return out;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
+        bool kept = layout == LAYOUT_KEPT && (*p == '\n' || *p == '\r' || *p == '\t');
+        append_utf8(out, kept ? *p : unicode_of_cp437(*p));
+    }
+    return out;
 }

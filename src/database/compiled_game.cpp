@@ -36,21 +36,21 @@ constexpr int FIRST_VERSION_WITH_TITLE = 23;
 void put_location(bytes& out, const location_record& l) {
     put_le32(out, l.name);
     put_le32(out, l.picture);
-    put_le16(out, l.flags);
-    for (int16_t exit : l.exits) put_le16(out, exit);
-    for (int16_t exit : l.current_exits) put_le16(out, exit);
-    put_le16(out, l.light_override);
+    put_i16(out, l.flags);
+    for (int16_t exit : l.exits) put_i16(out, exit);
+    for (int16_t exit : l.current_exits) put_i16(out, exit);
+    put_i16(out, l.light_override);
     put_le32(out, l.description);
 }
 
 void put_object(bytes& out, const object_record& o) {
     put_le32(out, o.name);
-    put_le16(out, o.initial_location);
-    put_le16(out, o.flags);
-    put_le16(out, o.noun);
+    put_i16(out, o.initial_location);
+    put_i16(out, o.flags);
+    put_i16(out, o.noun);
     put_zeros(out, 2);
     put_le32(out, o.examine_text);
-    put_le16(out, o.current_location);
+    put_i16(out, o.current_location);
     put_zeros(out, 2);
 }
 
@@ -61,12 +61,12 @@ void put_show(bytes& out, const show_record& s) {
 
 void put_vocabulary(bytes& out, const vocabulary_entry& v) {
     put_bytes(out, v.word, sizeof v.word);
-    put_le16(out, v.number);
+    put_i16(out, v.number);
 }
 
 void put_variable(bytes& out, const variable_record& v) {
     put_bytes(out, v.name, sizeof v.name);
-    put_le16(out, v.value);
+    put_i16(out, v.value);
 }
 
 // The rule tables hold tens of thousands of records: each is laid out in
@@ -90,7 +90,7 @@ void put_statement(bytes& out, const statement_record& s) {
 // A numbered table: its highest number, then records 0..highest.
 template <class T, class Put>
 void put_numbered(bytes& out, const std::vector<T>& table, Put put) {
-    put_le16(out, int16_t(int(table.size()) - 1));
+    put_i16(out, int16_t(int(table.size()) - 1));
     for (const T& record : table) put(out, record);
 }
 
@@ -98,7 +98,7 @@ void put_numbered(bytes& out, const std::vector<T>& table, Put put) {
 // followed by one zero padding record that belongs to no table.
 template <class T, class Put>
 void put_list(bytes& out, const std::vector<T>& table, size_t record_bytes, Put put) {
-    put_le16(out, int16_t(table.size()));
+    put_i16(out, int16_t(table.size()));
     if (table.empty()) return;
     for (const T& record : table) put(out, record);
     put_zeros(out, record_bytes);
@@ -119,11 +119,11 @@ bytes encode_database() {
     put_list(out, db.events, STATEMENT_BYTES, put_statement);
     put_list(out, db.actions, STATEMENT_BYTES, put_statement);
     put_list(out, db.variables, VARIABLE_BYTES, put_variable);
-    put_le16(out, db.StartLocation);
-    put_le16(out, db.MaxItems);
-    put_le16(out, db.ShowExits);
-    put_le16(out, db.BgColor);
-    put_le16(out, db.FgColor);
+    put_i16(out, db.StartLocation);
+    put_i16(out, db.MaxItems);
+    put_i16(out, db.ShowExits);
+    put_i16(out, db.BgColor);
+    put_i16(out, db.FgColor);
     out.push_back(uint8_t(db.yes_letter));
     out.push_back(uint8_t(db.no_letter));
     put_bytes(out, db.Prompt, sizeof db.Prompt);

@@ -16,6 +16,7 @@ using std::size_t;
 #include <vector>
 
 #include "rule_language.h"
+#include "strings.h"
 
 // ---------------------------------------------------------------- constants
 
@@ -205,23 +206,6 @@ inline const char* pool_text(text_ref r) {
 // Empties every table and puts every counter and setting back to its start
 // value. Leaves the directions table and the pool allocation alone. Returns 0.
 int reset_database();
-
-// ---------------------------------------------------------------- string helpers
-
-// Case-insensitive (A-Z only) compare of whole strings; 0 when equal, else the
-// difference of the first differing (lowered) characters as signed bytes.
-int compare_nocase(const char* a, const char* b);
-// The same over at most n characters; 0 also when the first n agree.
-int compare_nocase_n(const char* a, const char* b, int n);
-// Whether text begins with prefix, case ignored as compare_nocase does.
-bool starts_with_nocase(const char* text, const char* prefix);
-// Splits *cursor at the next separator (replaced by NUL). Returns the field, or
-// nullptr once *cursor is nullptr; *cursor becomes nullptr at the string's end.
-char* next_field(char** cursor, char separator);
-// Reads a decimal number the way the C library's atoi does.
-int read_atoi(const char* text);
-// Copies at most `size` bytes of text into a fixed name field, zero padded.
-void copy_word(char* field, const char* text, int size);
 
 // ---------------------------------------------------------------- queries
 

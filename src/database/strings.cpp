@@ -1,9 +1,10 @@
 // String helpers shared by every subsystem.
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "database.h"
+#include "strings.h"
 
 static int lower(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
 
@@ -71,4 +72,38 @@ void copy_word(char* field, const char* text, int size) {
     int i = 0;
     for (; i < size && text[i]; ++i) field[i] = text[i];
     for (; i < size; ++i) field[i] = 0;
+}
+
+std::string field_text(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
+
+size_t file_name_start(std::string_view path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? 0 : slash + 1;
+}
+
+std::string folder_part(std::string_view path) { return std::string(path.substr(0, file_name_start(path))); }
+
+std::string trimmed(std::string_view text, const char* blanks) {
+    size_t first = text.find_first_not_of(blanks);
+    if (first == std::string_view::npos) return "";
+    return std::string(text.substr(first, text.find_last_not_of(blanks) - first + 1));
+}
+
+std::string string_vprintf(const char* pattern, va_list arguments) {
+    va_list again;
+    va_copy(again, arguments);
+    int length = std::vsnprintf(nullptr, 0, pattern, arguments);
+    std::string out(size_t(length > 0 ? length : 0) + 1, '\0');
+    std::vsnprintf(out.data(), out.size(), pattern, again);
+    va_end(again);
+    out.pop_back();  // the terminator vsnprintf needed room for
+    return out;
+}
+
+std::string string_printf(const char* pattern, ...) {
+    va_list arguments;
+    va_start(arguments, pattern);
+    std::string out = string_vprintf(pattern, arguments);
+    va_end(arguments);
+    return out;
 }

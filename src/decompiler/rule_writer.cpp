@@ -16,8 +16,6 @@ namespace {
 
 enum line_form { READABLE, EXPLICIT, NUMERIC };
 
-std::string field_text(const char (&field)[8]) { return std::string(field, strnlen(field, 8)); }
-
 // The game's words as the printer asks after them, gathered once for all the
 // lines it writes: the database's lookups by name through indexes (the same
 // answers), and the entries of each verb and noun number in table order.

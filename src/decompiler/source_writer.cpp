@@ -41,8 +41,6 @@ void open_section(writer& w, text_section section) {
     w.section = section;
 }
 
-std::string field_text(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
-
 // A setting's value; a trailing blank is kept visible by a comment mark
 // right after it, which ends the line for the reader.
 void put_setting(writer& w, const char* key, const std::string& value) {

@@ -25,12 +25,6 @@ void error_box(const std::string& text) { message_box("Error", text.c_str()); }
 
 size_t source_problems = 0;  // what --check finds in the source read
 
-// The folder part of a file name, with its "/" ("" for a bare name).
-std::string folder_of(const std::string& file) {
-    size_t slash = file.rfind('/');
-    return slash == std::string::npos ? std::string() : file.substr(0, slash + 1);
-}
-
 // Reads the source file unless the compiled file is forced; *found says
 // whether it was there. Warnings are acknowledged on standard input except
 // in compile mode, where they keep the file from being written.
@@ -97,7 +91,7 @@ int load_game(const std::string& source_name, const std::string& compiled_name) 
 // -1 with failure_reason() saying which file could not be written.
 int run_game(const std::string& compiled_name) {
     if (run_mode != RUN_COMPILE) {
-        set_picture_folder(folder_of(compiled_name).c_str());
+        set_picture_folder(folder_part(compiled_name).c_str());
         play_games();
         return 0;
     }
@@ -154,7 +148,7 @@ int make_index(const std::string& folder, const std::string& source_name, const 
         tell_not_done(source_name, read, "no index was written");
         return EXIT_FAILED;
     }
-    set_picture_folder(folder_of(compiled_name).c_str());
+    set_picture_folder(folder_part(compiled_name).c_str());
     std::string map_note;
     if (write_index(folder.c_str(), origin.c_str(), problems, &map_note, from_source ? &places : nullptr) != 0) {
         error_box(failure_reason());

@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr int MAX_SCALE = 16;
-
 struct noted_options {
     std::optional<std::string> keys;
     std::optional<std::string> transcript;
@@ -120,7 +118,7 @@ int take_seed(const char* value) {
 
 int take_scale(const char* value) {
     uint64_t scale;
-    if (!read_number(value, MAX_SCALE, &scale))
+    if (!read_number(value, MAX_WINDOW_SCALE, &scale))
         return refuse("--scale", "a whole number from 0 (fit the desktop) to 16", value);
     noted.scale = int(scale);
     return OPTION_GO_ON;

@@ -10,15 +10,14 @@ char game_name[256] = {};
 
 const char* program_name(const char* path) {
     if (!path) return "";
-    if (const char* slash = std::strrchr(path, '/')) return slash + 1;
+    if (size_t start = file_name_start(path)) return path + start;
     if (const char* backslash = std::strrchr(path, '\\')) return backslash + 1;
     return path;
 }
 
 size_t game_name_length(const char* name) {
-    const char* last = std::strrchr(name, '/');
-    const char* part = last ? last + 1 : name;
-    return size_t(part - name) + std::strcspn(part, ".");
+    size_t start = file_name_start(name);
+    return start + std::strcspn(name + start, ".");
 }
 
 bool take_game_name(const char* name, size_t length) {

@@ -14,16 +14,10 @@
 
 namespace {
 
-// The position just after the folder part of `file` (0 when it has none).
-size_t name_start(const std::string& file) {
-    size_t slash = file.rfind('/');
-    return slash == std::string::npos ? 0 : slash + 1;
-}
-
 // The position of the last "." of the file name, or npos when it has none.
 size_t extension_start(const std::string& file) {
     size_t dot = file.rfind('.');
-    return dot == std::string::npos || dot < name_start(file) ? std::string::npos : dot;
+    return dot == std::string::npos || dot < file_name_start(file) ? std::string::npos : dot;
 }
 
 }  // namespace
@@ -31,7 +25,7 @@ size_t extension_start(const std::string& file) {
 // A game file's name without its folder and without its last extension, so
 // that "my.castle.quv" is the game "my.castle".
 std::string game_name_of_file(const std::string& file) {
-    size_t start = name_start(file);
+    size_t start = file_name_start(file);
     size_t dot = extension_start(file);
     return file.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
 }
@@ -52,7 +46,7 @@ int run_mode_for_file(const std::string& file, int mode) {
 // Changes into the folder of `file` ("/" for a file at the root; nothing to
 // do for a bare name). 0, or the exit status 2 after a message box.
 int enter_folder_of_file(const std::string& file) {
-    size_t start = name_start(file);
+    size_t start = file_name_start(file);
     if (start == 0) return 0;
     std::string folder = start == 1 ? "/" : file.substr(0, start - 1);
     if (chdir(folder.c_str()) == 0) return 0;

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int MAX_SCALE = 16;
 constexpr size_t MAX_FILE_SIZE = 4096;
 
 struct window_settings {
@@ -54,7 +53,7 @@ bool parse(const std::string& content, window_settings* settings) {
         std::string name = line.substr(0, equals), value = line.substr(equals + 1);
         for (char c : name)
             if (!(c == '_' || (c >= 'a' && c <= 'z'))) return false;
-        if (name == "scale" && (settings->scale = read_value(value, 1, MAX_SCALE)) < 0) return false;
+        if (name == "scale" && (settings->scale = read_value(value, 1, MAX_WINDOW_SCALE)) < 0) return false;
         if (name == "full_screen" && (settings->full_screen = read_value(value, 0, 1)) < 0) return false;
     }
     return true;

@@ -58,10 +58,11 @@ int random_value(uint32_t state);
 // Every run-time value that play changes, as stored: each object's
 // current_location, each variable's value, each location's ten current_exits
 // then its light_override, the player's location and the carried count.
+constexpr int LOCATION_STATE_VALUES = DIRECTION_COUNT + 1;  // ten exits, then the light
 struct run_state {
     std::vector<int16_t> objects;
     std::vector<int16_t> variables;
-    std::vector<int16_t> locations;  // 11 values per location
+    std::vector<int16_t> locations;  // LOCATION_STATE_VALUES per location
     int16_t player_location = 0;
     int16_t carried_count = 0;
 };
@@ -202,19 +203,12 @@ int restore_game();
 // (25). 1 when the player confirmed quitting, whatever became of the save;
 // 0 when they did not.
 int confirm_quit();
-// Writes the low 16 bits of value to the open file, least significant byte
-// first; a failed write is left for the caller to see in ferror.
-void write_i16(int value, FILE* file);
-// Reads 2 bytes of the open file as a signed little-endian value; 0 when the
-// file ends first.
-int16_t read_i16(FILE* file);
 
 // ---------------------------------------------------------------- undo and again
 
 // The player's own commands "undo" (also Ctrl+Z), "again" and "g", taken only
 // when the game has no verb of that word.
 constexpr int UNDO_LEVELS = 64;
-constexpr int UNDO_COMMAND_SIZE = 128;
 void undo_clear();                        // a new game or a restore
 void undo_remember(const char* command);  // before the command's actions
 // Puts the state before the last command back and says so ("Undone: CMD."),

@@ -34,8 +34,6 @@ uint32_t field_of(state_field kind, int index) {
 
 uint32_t as_bits(int value) { return uint32_t(value); }
 
-constexpr int LOCATION_VALUES = DIRECTION_COUNT + 1;  // ten exits, then the light
-
 }  // namespace
 
 void random_seed(uint32_t seed) { generator = seed; }
@@ -66,8 +64,8 @@ void recompute_fingerprint() {
     for (size_t i = 0; i < db.locations.size(); ++i) {
         const location_record& l = db.locations[i];
         for (int d = 0; d < DIRECTION_COUNT; ++d)
-            f ^= field_hash(field_of(FIELD_EXIT, int(i) * LOCATION_VALUES + d), as_bits(l.current_exits[d]));
-        f ^= field_hash(field_of(FIELD_EXIT, int(i) * LOCATION_VALUES + DIRECTION_COUNT),
+            f ^= field_hash(field_of(FIELD_EXIT, int(i) * LOCATION_STATE_VALUES + d), as_bits(l.current_exits[d]));
+        f ^= field_hash(field_of(FIELD_EXIT, int(i) * LOCATION_STATE_VALUES + DIRECTION_COUNT),
                         as_bits(l.light_override));
     }
     f ^= field_hash(field_of(FIELD_PLAYER, 0), as_bits(db.player_location));
@@ -87,11 +85,11 @@ void note_input_taken() {
 uint32_t input_taken() { return input_epoch; }
 
 void note_exit_change(int location, int direction, int old_value, int new_value) {
-    note_state_change(FIELD_EXIT, location * LOCATION_VALUES + direction - 1, old_value, new_value);
+    note_state_change(FIELD_EXIT, location * LOCATION_STATE_VALUES + direction - 1, old_value, new_value);
 }
 
 void note_light_change(int location, int old_value, int new_value) {
-    note_state_change(FIELD_EXIT, location * LOCATION_VALUES + DIRECTION_COUNT, old_value, new_value);
+    note_state_change(FIELD_EXIT, location * LOCATION_STATE_VALUES + DIRECTION_COUNT, old_value, new_value);
 }
 
 void take_run_state(run_state* out) {
@@ -99,7 +97,7 @@ void take_run_state(run_state* out) {
     for (size_t i = 0; i < db.objects.size(); ++i) out->objects[i] = db.objects[i].current_location;
     out->variables.resize(db.variables.size());
     for (size_t i = 0; i < db.variables.size(); ++i) out->variables[i] = db.variables[i].value;
-    out->locations.resize(db.locations.size() * LOCATION_VALUES);
+    out->locations.resize(db.locations.size() * LOCATION_STATE_VALUES);
     int16_t* at = out->locations.data();
     for (const location_record& l : db.locations) {
         for (int16_t exit : l.current_exits) *at++ = exit;
@@ -113,7 +111,7 @@ void take_run_state(run_state* out) {
 // fits; one of another size is refused whole.
 bool put_run_state(const run_state& state) {
     if (state.objects.size() != db.objects.size() || state.variables.size() != db.variables.size() ||
-        state.locations.size() != db.locations.size() * LOCATION_VALUES)
+        state.locations.size() != db.locations.size() * LOCATION_STATE_VALUES)
         return false;
     for (size_t i = 0; i < db.objects.size(); ++i) db.objects[i].current_location = state.objects[i];
     for (size_t i = 0; i < db.variables.size(); ++i) db.variables[i].value = state.variables[i];
@@ -132,7 +130,7 @@ bool run_state_matches(const run_state& state) {
     if (state.player_location != db.player_location || state.carried_count != db.carried_count)
         return false;
     if (state.objects.size() != db.objects.size() || state.variables.size() != db.variables.size() ||
-        state.locations.size() != db.locations.size() * LOCATION_VALUES)
+        state.locations.size() != db.locations.size() * LOCATION_STATE_VALUES)
         return false;
     for (size_t i = 0; i < db.objects.size(); ++i)
         if (state.objects[i] != db.objects[i].current_location) return false;

@@ -14,30 +14,15 @@
 #include "../screen/screen.h"
 #include "engine.h"
 
-// The slot file holds signed 16-bit little-endian numbers only.
-void write_i16(int value, FILE* file) {
-    byte_buffer bytes;
-    put_le16(bytes, uint32_t(value));
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
-}
-
-// Past the end of the file the missing value reads as 0.
-int16_t read_i16(FILE* file) {
-    unsigned char bytes[2];
-    byte_reader r = make_reader(bytes, std::fread(bytes, 1, sizeof bytes, file));
-    return get_i16(r);
-}
-
 namespace {
 
 constexpr int SLOT_COUNT = 9;
 constexpr char MAGIC[4] = {'Q', 'S', 'F', '2'};
-constexpr size_t VALUES_PER_LOCATION = DIRECTION_COUNT + 1;  // ten exits, then the light
 // The longest file any counts can announce: the magic, then at most 32768
 // objects, 32767 variables and 32768 locations with their three counts, then
 // the player's location and the carried count. Nothing past it is read.
 constexpr size_t LONGEST_SLOT_FILE =
-    sizeof MAGIC + 2 + 2 * 32768 + 2 + 2 * 32767 + 2 + 2 * VALUES_PER_LOCATION * 32768 + 2 + 2;
+    sizeof MAGIC + 2 + 2 * 32768 + 2 + 2 * 32767 + 2 + 2 * LOCATION_STATE_VALUES * 32768 + 2 + 2;
 
 // The game the slots belong to, as set_saved_game_name gave it.
 std::string saved_game = "";
@@ -52,8 +37,7 @@ const std::string& saved_game_name() { return saved_game; }
 // beside itself; the 8 characters come from the game's own name (its last
 // path part). A name without a folder gives exactly its first 8 characters.
 std::string saved_game_file(const std::string& game, int slot) {
-    size_t slash = game.rfind('/');
-    size_t own = slash == std::string::npos ? 0 : slash + 1;
+    size_t own = file_name_start(game);
     std::string name = game.substr(0, own) + game.substr(own, 8);
     name += ".sv";
     name += char('0' + slot);
@@ -118,7 +102,7 @@ bool parse_state(const byte_buffer& content, saved_state* state) {
     long variables = get_i16(r);
     if (!get_values(r, variables, &state->variables)) return false;
     long locations = long(get_i16(r)) + 1;  // L + 1 records
-    if (!get_values(r, locations * long(VALUES_PER_LOCATION), &state->locations)) return false;
+    if (!get_values(r, locations * long(LOCATION_STATE_VALUES), &state->locations)) return false;
     // The player's location is taken as stored, also outside the locations
     // table: an exit or a game that lost locations can put the player there,
     // and play goes on from such a place, so its saves must restore too.
@@ -137,8 +121,8 @@ void apply_state(const saved_state& state) {
         db.variables[i].value = state.variables[i];
     for (size_t i = 0; i < db.locations.size(); ++i) {
         location_record& l = db.locations[i];
-        bool stored = i < state.locations.size() / VALUES_PER_LOCATION;
-        const int16_t* values = stored ? &state.locations[i * VALUES_PER_LOCATION] : nullptr;
+        bool stored = i < state.locations.size() / LOCATION_STATE_VALUES;
+        const int16_t* values = stored ? &state.locations[i * LOCATION_STATE_VALUES] : nullptr;
         for (int k = 0; k < DIRECTION_COUNT; ++k) l.current_exits[k] = stored ? values[k] : NO_OVERRIDE;
         l.light_override = stored ? values[DIRECTION_COUNT] : NO_OVERRIDE;
     }

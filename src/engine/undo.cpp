@@ -23,6 +23,7 @@ constexpr const char* MSG_NOTHING_TO_UNDO = "Nothing to undo.";
 constexpr const char* MSG_NOTHING_TO_REPEAT = "Nothing to repeat.";
 
 constexpr size_t BLOCK_VALUES = 16;
+constexpr int UNDO_COMMAND_SIZE = COMMAND_MAX + 1;  // a command and the NUL
 
 // The blocks of one table in which an older state differs from a newer one:
 // where each starts, and the older state's values, block after block (the

@@ -8,19 +8,6 @@
 
 namespace {
 
-void append_utf8(std::string* out, uint32_t code) {
-    if (code < 0x80) {
-        *out += char(code);
-    } else if (code < 0x800) {
-        *out += char(0xC0 | (code >> 6));
-        *out += char(0x80 | (code & 0x3F));
-    } else {
-        *out += char(0xE0 | (code >> 12));
-        *out += char(0x80 | ((code >> 6) & 0x3F));
-        *out += char(0x80 | (code & 0x3F));
-    }
-}
-
 // Characters with a meaning in HTML, in text and in quoted attributes alike.
 const char* html_entity(char c) {
     switch (c) {
@@ -35,14 +22,6 @@ const char* html_entity(char c) {
 
 }  // namespace
 
-std::string utf8_text(const char* text) {
-    std::string out;
-    if (!text) return out;
-    for (const unsigned char* c = reinterpret_cast<const unsigned char*>(text); *c; ++c)
-        append_utf8(&out, *c >= 0x20 && *c < 0x7F ? *c : cp437_to_unicode(*c));
-    return out;
-}
-
 std::string html_escape(const std::string& text) {
     std::string out;
     out.reserve(text.size());
@@ -54,7 +33,7 @@ std::string html_escape(const std::string& text) {
 }
 
 std::string html_text(const char* text, bool breaks) {
-    std::string escaped = html_escape(utf8_text(text));
+    std::string escaped = html_escape(utf8_from_cp437(text, LAYOUT_AS_SYMBOLS));
     if (!breaks) return escaped;
     std::string out;
     for (char c : escaped) {
@@ -63,8 +42,6 @@ std::string html_text(const char* text, bool breaks) {
     }
     return out;
 }
-
-std::string field_string(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
 
 namespace {
 

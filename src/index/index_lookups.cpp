@@ -14,7 +14,7 @@ constexpr size_t NUMBER_SLOTS = 32768;
 void gather_words(const std::vector<vocabulary_entry>& table, std::vector<std::vector<std::string>>* words) {
     words->assign(NUMBER_SLOTS, {});
     for (const vocabulary_entry& entry : table)
-        if (entry.number >= 0) (*words)[size_t(entry.number)].push_back(html_escape(utf8_text(field_string(entry.word, 8).c_str())));
+        if (entry.number >= 0) (*words)[size_t(entry.number)].push_back(html_escape(utf8_from_cp437(field_text(entry.word, 8).c_str(), LAYOUT_AS_SYMBOLS)));
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ std::string node_id(int location) { return dot_string("L" + std::to_string(locat
 
 std::string direction_label(int direction) {
     const char* name = direction_name(direction);
-    return name && *name ? utf8_text(name) : "direction " + std::to_string(direction);
+    return name && *name ? utf8_from_cp437(name, LAYOUT_AS_SYMBOLS) : "direction " + std::to_string(direction);
 }
 
 bool named_location(int n) { return n >= 0 && size_t(n) < db.locations.size() && db.locations[size_t(n)].name; }
@@ -53,7 +53,7 @@ bool named_location(int n) { return n >= 0 && size_t(n) < db.locations.size() &&
 // A location of the game, linked to its entry.
 std::string location_node(int n) {
     const location_record& location = db.locations[size_t(n)];
-    std::string name = utf8_text(pool_text(location.name));
+    std::string name = utf8_from_cp437(pool_text(location.name), LAYOUT_AS_SYMBOLS);
     std::string attributes = "label=" + dot_string(std::to_string(n) + ". " + name) + ", URL=" +
                              dot_string("#" + entity_anchor(ENTITY_LOCATION, n)) + ", tooltip=" +
                              dot_tooltip(name);
@@ -80,7 +80,7 @@ std::string anywhere_node() {
 // The first word of a verb number, as the player types it.
 std::string verb_word(int verb) {
     for (const vocabulary_entry& entry : db.verbs)
-        if (entry.number == verb) return utf8_text(field_string(entry.word, 8).c_str());
+        if (entry.number == verb) return utf8_from_cp437(field_text(entry.word, 8).c_str(), LAYOUT_AS_SYMBOLS);
     return "verb " + std::to_string(verb);
 }
 

@@ -59,9 +59,9 @@ std::string setting_row(const char* name, const std::string& value) {
 
 // A setting's value as the page shows it.
 std::string setting_shown(const system_setting& s) {
-    auto letter = [](char c) { return html_escape(utf8_text(std::string(1, c).c_str())); };
+    auto letter = [](char c) { return html_escape(utf8_from_cp437(std::string(1, c).c_str(), LAYOUT_AS_SYMBOLS)); };
     switch (s.kind) {
-    case SET_TEXT: return html_text(field_string(s.text(db), size_t(s.size)).c_str());
+    case SET_TEXT: return html_text(field_text(s.text(db), size_t(s.size)).c_str());
     case SET_NONZERO: return s.location ? location_link(*s.number(db)) : std::to_string(*s.number(db));
     case SET_LETTERS: return letter(db.yes_letter) + " / " + letter(db.no_letter);
     case SET_SWITCH: return std::to_string(*s.number(db)) + (*s.number(db) ? " (on)" : " (off)");
@@ -98,7 +98,7 @@ bool is_utf8(const std::string& text) {
 }
 
 std::string message_html(const std::string& text) {
-    return html_escape(is_utf8(text) ? text : utf8_text(text.c_str()));
+    return html_escape(is_utf8(text) ? text : utf8_from_cp437(text.c_str(), LAYOUT_AS_SYMBOLS));
 }
 
 std::string problems_section(const index_page_input& input) {
@@ -132,8 +132,8 @@ const char* const CONTENTS[][2] = {
 };
 
 std::string title_of_game(const char* origin) {
-    std::string title = field_string(db.Title, sizeof db.Title);
-    return title.empty() ? utf8_text(origin) : utf8_text(title.c_str());
+    std::string title = field_text(db.Title, sizeof db.Title);
+    return title.empty() ? utf8_from_cp437(origin, LAYOUT_AS_SYMBOLS) : utf8_from_cp437(title.c_str(), LAYOUT_AS_SYMBOLS);
 }
 
 std::string counted(size_t count, const char* one, const char* many) {
@@ -162,7 +162,7 @@ std::string index_page(const index_page_input& input) {
                        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
                        "<title>" + title + " - game index</title>\n<style>" + STYLESHEET + "</style>\n</head>\n<body>\n";
     html += "<header>\n<h1>" + title + "</h1>\n<div class=\"origin\">Index of <span id=\"origin\">" +
-            html_escape(utf8_text(input.origin)) + "</span>: " + counts(*input.rules) + problem_count(input) + "</div>\n</header>\n<nav>";
+            html_escape(utf8_from_cp437(input.origin, LAYOUT_AS_SYMBOLS)) + "</span>: " + counts(*input.rules) + problem_count(input) + "</div>\n</header>\n<nav>";
     for (const auto& [anchor, name] : CONTENTS) html += "<a href=\"#" + std::string(anchor) + "\">" + name + "</a>";
     html += "</nav>\n<main>\n";
     html += problems_section(input) + settings_section() + map_section(input) + locations_section(input) + objects_section(input) +

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "../database/code_page.h"
 #include "../decompiler/decompiler.h"
 #include "index.h"
 
@@ -18,10 +19,6 @@
 std::string html_text(const char* text, bool breaks = false);
 // Plain UTF-8 text (a name of ours, a rule line) escaped for HTML.
 std::string html_escape(const std::string& text);
-// A game text (code page 437) as plain UTF-8, nothing escaped.
-std::string utf8_text(const char* text);
-// A fixed name field (a word, a variable's name) of at most `size` bytes.
-std::string field_string(const char* field, size_t size);
 
 // ---------------------------------------------------------------- lookups
 

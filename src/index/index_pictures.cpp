@@ -23,7 +23,7 @@ std::string unscrambled(const std::string& png, bool* scrambled) {
     *scrambled = false;
     byte_reader in = make_reader(png.data(), png.size());
     skip_bytes(in, 8);
-    byte_buffer out(png.begin(), png.begin() + std::min<size_t>(png.size(), 8));
+    byte_buffer out(png.begin(), png.begin() + std::min<std::ptrdiff_t>(std::ptrdiff_t(png.size()), 8));
     png_chunk chunk;
     while (next_png_chunk(in, &chunk) && chunk.whole) {
         if (is_scramble_marker(chunk) && !*scrambled) {

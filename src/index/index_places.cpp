@@ -19,7 +19,8 @@ std::string file_url(const std::string& file) {
     std::string path = error ? file : absolute.lexically_normal().string();
     static const char* HEX = "0123456789ABCDEF";
     std::string url = "file://";
-    for (unsigned char c : path) {
+    for (char byte : path) {
+        unsigned char c = static_cast<unsigned char>(byte);
         bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
                      c == '/' || c == '.' || c == '-' || c == '_' || c == '~';
         if (plain) url += char(c);

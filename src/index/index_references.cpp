@@ -29,7 +29,7 @@ std::string mention_link(const rule_mention& mention) {
     if (mention.kind == ENTITY_OBJECT) return object_link(mention.number);
     std::string label = entity_label(mention.kind, mention.number);
     if (mention.kind == ENTITY_VARIABLE && entity_exists(ENTITY_VARIABLE, mention.number))
-        label = "variable " + html_escape(utf8_text(field_string(db.variables[size_t(mention.number)].name, 8).c_str()));
+        label = "variable " + html_escape(utf8_from_cp437(field_text(db.variables[size_t(mention.number)].name, 8).c_str(), LAYOUT_AS_SYMBOLS));
     if (mention.kind == ENTITY_VERB || mention.kind == ENTITY_NOUN) {
         const std::vector<std::string>& words = words_of_number(mention.kind, mention.number);
         if (!words.empty()) label += " (" + words.front() + ")";

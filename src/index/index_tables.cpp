@@ -181,7 +181,7 @@ std::string variables_section(const index_page_input& input) {
     for (size_t n = 1; n < db.variables.size(); ++n)
         html += "<tr id=\"" + entity_anchor(ENTITY_VARIABLE, int(n)) + "\">" +
                 cell(std::to_string(n) + entity_place(ENTITY_VARIABLE, int(n)), "number") +
-                cell(html_escape(utf8_text(field_string(db.variables[n].name, 8).c_str())), "name") +
+                cell(html_escape(utf8_from_cp437(field_text(db.variables[n].name, 8).c_str(), LAYOUT_AS_SYMBOLS)), "name") +
                 cell(rule_references(*input.rules, ENTITY_VARIABLE, int(n)), "refs") + "</tr>\n";
     return html + TABLE_END + "</section>\n";
 }

@@ -10,21 +10,17 @@
 #include <cstdlib>
 #include <string>
 
+#include "database/strings.h"
 #include "platform.h"
 
 static std::string reason;
 static exit_hook finishing = nullptr;
 
 int record_failure(const char* format, ...) {
-    va_list arguments, again;
+    va_list arguments;
     va_start(arguments, format);
-    va_copy(again, arguments);
-    int length = std::vsnprintf(nullptr, 0, format, arguments);
+    reason = string_vprintf(format, arguments);
     va_end(arguments);
-    reason.assign(size_t(length > 0 ? length : 0) + 1, '\0');
-    std::vsnprintf(reason.data(), reason.size(), format, again);
-    va_end(again);
-    reason.pop_back();  // the terminator vsnprintf needed room for
     return -1;
 }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "../database/code_page.h"
 #include "platform.h"
 #include "psf.h"
 
@@ -29,7 +30,7 @@ static int arrange_cp437(const psf_font& font, unsigned char* out, std::string* 
         int index = code;
         if (!font.unicode.empty()) {
             index = code == 0 ? psf_find_unicode(font, 0x20)
-                              : psf_find_unicode(font, cp437_to_unicode(static_cast<unsigned char>(code)));
+                              : psf_find_unicode(font, unicode_of_cp437(static_cast<unsigned char>(code)));
             if (index < 0) index = replacement;
         }
         unsigned char* glyph = out + size_t(code) * 14;

@@ -82,5 +82,3 @@ void clock_use_real_time();
 // one is slept through.
 void clock_pass(int ms);
 
-// A CP437 text (nullptr = empty) as UTF-8, for everything that leaves the screen.
-std::string utf8_from_cp437(const char* text);

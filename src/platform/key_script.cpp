@@ -34,7 +34,7 @@ static const struct {
 // shows in its upper half, or -1.
 static int typed_character_named(const char* text) {
     uint32_t unicode;
-    int length = utf8_sequence(reinterpret_cast<const unsigned char*>(text), &unicode);
+    int length = utf8_sequence(reinterpret_cast<const unsigned char*>(text), std::strlen(text), &unicode);
     if (length < 2 || text[length] != 0) return -1;
     int byte = cp437_of_unicode(unicode);
     return byte >= 0x80 ? typed_character_key(byte) : -1;

@@ -6,12 +6,13 @@
 #include <cstdio>
 #include <string>
 
+#include "../database/code_page.h"
 #include "internal.h"
 #include "platform.h"
 
 void message_box(const char* caption, const char* text) {
-    std::string c = utf8_from_cp437(caption);
-    std::string t = utf8_from_cp437(text);
+    std::string c = utf8_from_cp437(caption, LAYOUT_KEPT);
+    std::string t = utf8_from_cp437(text, LAYOUT_KEPT);
     std::fflush(stdout);
     if (active_front_end().message_box(c.c_str(), t.c_str())) return;
     std::fprintf(stderr, "%s: %s\n", c.c_str(), t.c_str());

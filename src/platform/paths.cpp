@@ -5,6 +5,7 @@
 #include <climits>
 #include <string>
 
+#include "database/strings.h"
 #include "platform.h"
 
 const char* platform_program_folder() {
@@ -15,8 +16,8 @@ const char* platform_program_folder() {
         if (n > 0) {
             path[n] = '\0';
             folder = path;
-            size_t slash = folder.rfind('/');
-            folder = slash == std::string::npos ? "." : slash == 0 ? "/" : folder.substr(0, slash);
+            size_t start = file_name_start(folder);
+            folder = start == 0 ? "." : start == 1 ? "/" : folder.substr(0, start - 1);
         } else {
             folder = ".";
         }

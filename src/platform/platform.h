@@ -245,6 +245,8 @@ int platform_set_line_source(const char* (*next_line)(), const input_hooks& hook
 // The window's scale, now and for a window opened later; 0 (or below) = the
 // largest that fits the desktop.
 void platform_set_scale(int scale);
+// The largest scale the command line and the remembered settings may ask for.
+constexpr int MAX_WINDOW_SCALE = 16;
 // The window's full-screen state, now and for a window opened later.
 void platform_set_full_screen(int on);
 // Called when the player changes the window: with the scale it has when not
@@ -268,14 +270,3 @@ int platform_make_folders(const std::string& folder);
 // -1 not opened; -2 not a plain file, too large or not readable.
 int platform_read_small_file(const std::string& path, size_t limit, std::string* content);
 
-// ---------------------------------------------------------------- code page 437
-
-// The Unicode value a code page 437 byte shows (0x01-0x1F and 0x7F are the
-// graphic symbols of the screen font).
-uint32_t cp437_to_unicode(unsigned char code);
-// The byte that shows `unicode`, or -1 when code page 437 has none.
-int unicode_to_cp437(uint32_t unicode);
-// Converts a NUL-terminated CP437 text to UTF-8 into `out` (at most `size`
-// bytes, always terminated). Line feed, carriage return and tab stay control
-// characters. Returns the length written.
-int cp437_to_utf8(const char* text, char* out, int size);

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "../database/byte_order.h"
+#include "../database/code_page.h"
 
 // Copies count glyphs of bytes_per_glyph from data + offset, after checking they
 // are all there.
@@ -66,18 +67,11 @@ static int psf2_table(const unsigned char* p, size_t left, psf_font* font, std::
                 --left;
                 continue;
             }
-            size_t n = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-            if (n == 0 || n > left) {
+            uint32_t value = 0;
+            size_t n = size_t(utf8_sequence(p, left, &value));
+            if (n == 0) {
                 *error = "the Unicode table holds bad UTF-8";
                 return -1;
-            }
-            uint32_t value = n == 1 ? lead : uint32_t(lead) & (0x3Fu >> (n - 1));
-            for (size_t i = 1; i < n; ++i) {
-                if ((p[i] & 0xC0) != 0x80) {
-                    *error = "the Unicode table holds bad UTF-8";
-                    return -1;
-                }
-                value = value << 6 | (p[i] & 0x3Fu);
             }
             if (!in_sequence) font->unicode.emplace_back(value, glyph);
             p += n;

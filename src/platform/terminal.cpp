@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "../database/code_page.h"
 #include "internal.h"
 #include "platform.h"
 
@@ -101,7 +102,7 @@ bool read_edited_line(const quv_line_editor_api* api, const std::vector<std::str
                       std::string* line) {
     std::vector<std::string> utf8;
     for (const std::string& entry : history)
-        if (!entry.empty()) utf8.push_back(utf8_from_cp437(entry.c_str()));
+        if (!entry.empty()) utf8.push_back(utf8_from_cp437(entry.c_str(), LAYOUT_KEPT));
     std::vector<const char*> entries;
     for (const std::string& entry : utf8) entries.push_back(entry.c_str());
     std::string prompt = pending_text();
@@ -144,22 +145,14 @@ std::string next_line(const std::vector<std::string>& history) {
     return line;
 }
 
-// Decodes one UTF-8 character at text[*at] (a stray byte stands for itself
-// as Latin-1) and moves *at past it.
+// Decodes one UTF-8 character at text[*at] (a byte that is no UTF-8 stands
+// for itself as Latin-1) and moves *at past it.
 uint32_t next_unicode(const std::string& text, size_t* at) {
-    unsigned char c = static_cast<unsigned char>(text[(*at)++]);
-    int extra = c >= 0xF0 && c < 0xF8 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-    if (extra == 0) return c;
-    uint32_t value = c & (0x3Fu >> extra);
-    size_t start = *at;
-    for (int i = 0; i < extra; ++i) {
-        if (*at >= text.size() || (static_cast<unsigned char>(text[*at]) & 0xC0) != 0x80) {
-            *at = start;
-            return c;
-        }
-        value = value << 6 | (static_cast<unsigned char>(text[(*at)++]) & 0x3Fu);
-    }
-    return value;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data()) + *at;
+    uint32_t value = 0;
+    int length = utf8_sequence(p, text.size() - *at, &value);
+    *at += size_t(length > 0 ? length : 1);
+    return length > 0 ? value : *p;
 }
 
 // The keys of the characters the screen font can show; control characters
@@ -169,7 +162,7 @@ std::vector<int> typed_keys(const std::string& line) {
     size_t at = 0;
     while (at < line.size()) {
         uint32_t unicode = next_unicode(line, &at);
-        int code = unicode == '\r' || unicode == '\t' ? -1 : unicode_to_cp437(unicode);
+        int code = unicode == '\r' || unicode == '\t' ? -1 : cp437_of_unicode(unicode);
         if (code >= 32) keys.push_back(typed_character_key(code));
     }
     return keys;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "../database/code_page.h"
 #include "internal.h"
 #include "platform.h"
 
@@ -43,7 +44,7 @@ static void open_window() {
     const quv_window_api* api = window_module();
     if (!api) cannot_start(failure_reason());
     char error[512] = "";
-    if (api->open(utf8_from_cp437(window_title.c_str()).c_str(), window_scale, error, sizeof error) != 0) {
+    if (api->open(utf8_from_cp437(window_title.c_str(), LAYOUT_KEPT).c_str(), window_scale, error, sizeof error) != 0) {
         std::fflush(stdout);
         std::fprintf(stderr, "GrSetMode: %s\n", error);
         std::fprintf(stderr, "quv: no display; use --terminal to play in this terminal\n");
@@ -93,7 +94,7 @@ static void on_key(int code) {
 
 // Typed text arrives as Unicode; characters the screen font lacks are dropped.
 static void on_text(uint32_t unicode) {
-    int code = unicode_to_cp437(unicode);
+    int code = cp437_of_unicode(unicode);
     if (code >= 32) on_key(typed_character_key(code));
 }
 
@@ -135,7 +136,7 @@ static void show_window(bool graphics) {
 }
 
 static void retitle_window(const char*) {
-    if (window_open) window_module()->set_title(utf8_from_cp437(window_title.c_str()).c_str());
+    if (window_open) window_module()->set_title(utf8_from_cp437(window_title.c_str(), LAYOUT_KEPT).c_str());
 }
 
 // Without a shown window no key can come.

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "../database/code_page.h"
 #include "../platform/text_observer.h"
 #include "screen.h"
 
@@ -71,11 +72,10 @@ static void write_text(const char* text, int length, bool line_end) {
     transcript_state& t = open_transcript;
     if (t.write_error) return;
     std::string cp437(text, size_t(length > 0 ? length : 0));
-    static char utf8[3 * WORK_BUFFER_SIZE + 1];  // a drawn line is never longer than the work buffer
-    cp437_to_utf8(cp437.c_str(), utf8, int(sizeof utf8));
-    if (line_end) platform_tell_text(t.text_kind, utf8);
+    std::string utf8 = utf8_from_cp437(cp437.c_str(), LAYOUT_KEPT);
+    if (line_end) platform_tell_text(t.text_kind, utf8.c_str());
     errno = 0;
-    if (std::fputs(utf8, t.file) < 0 || (line_end && std::fputc('\n', t.file) == EOF) ||
+    if (std::fputs(utf8.c_str(), t.file) < 0 || (line_end && std::fputc('\n', t.file) == EOF) ||
         std::fflush(t.file) != 0)
         t.write_error = errno ? errno : EIO;
 }
@@ -126,9 +126,7 @@ static void tell_pending() {
     if (!platform_text_listened()) return;
     std::string cp437 = bottom().substr(0, size_t(bottom_without_cursor()));
     while (!cp437.empty() && cp437.back() == ' ') cp437.pop_back();
-    static char utf8[3 * WORK_BUFFER_SIZE + 1];
-    cp437_to_utf8(cp437.c_str(), utf8, int(sizeof utf8));
-    platform_tell_text(TEXT_PENDING, utf8);
+    platform_tell_text(TEXT_PENDING, utf8_from_cp437(cp437.c_str(), LAYOUT_KEPT).c_str());
 }
 
 static void forget_bottom() {
@@ -283,10 +281,8 @@ std::string transcript_take_pending() {
     int n = bottom_without_cursor();
     std::string text;
     if (n > t.shown) {
-        static char utf8[3 * WORK_BUFFER_SIZE + 1];
         std::string cp437 = bottom().substr(size_t(t.shown), size_t(n - t.shown));
-        cp437_to_utf8(cp437.c_str(), utf8, int(sizeof utf8));
-        text = utf8;
+        text = utf8_from_cp437(cp437.c_str(), LAYOUT_KEPT);
         t.shown = n;
     }
     t.shown_text = bottom().substr(0, size_t(t.shown));
@@ -301,9 +297,7 @@ void transcript_input_read() {
 static void add_utf8_line(std::string* out, const std::string& line) {
     std::string cp437 = line;
     while (!cp437.empty() && cp437.back() == ' ') cp437.pop_back();
-    static char utf8[3 * WORK_BUFFER_SIZE + 1];
-    cp437_to_utf8(cp437.c_str(), utf8, int(sizeof utf8));
-    *out += utf8;
+    *out += utf8_from_cp437(cp437.c_str(), LAYOUT_KEPT);
     *out += '\n';
 }
 

@@ -20,13 +20,6 @@ namespace {
 
 constexpr long FILE_LIMIT = 16L << 20;
 
-std::string trimmed(const std::string& text) {
-    size_t first = text.find_first_not_of(" \t");
-    if (first == std::string::npos) return "";
-    size_t last = text.find_last_not_of(" \t\r");
-    return text.substr(first, last - first + 1);
-}
-
 // The line that starts at *at, without its end, and *at moved past that end:
 // a line feed, a carriage return and a line feed, or a carriage return alone
 // (as older editors end lines). False at the end of the text.

@@ -86,7 +86,7 @@ bool redirect(int target, const char* path, int flags) {
 // Saved games go to the test's folder: the game's own name, without its folder.
 void save_in_test_folder() {
     const std::string& game = saved_game_name();
-    set_saved_game_name(game.substr(game.rfind('/') + 1));
+    set_saved_game_name(game.substr(file_name_start(game)));
 }
 
 [[noreturn]] void play_in_child(const fs::path& folder, const walkthrough_test& test, uint32_t seed,

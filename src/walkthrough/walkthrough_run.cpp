@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "../compiler/compiler.h"
+#include "../database/code_page.h"
 #include "../platform/platform.h"
 #include "walkthrough_play.h"
 
@@ -24,12 +25,6 @@ struct step_outcome {
     bool game_over = false;
 };
 
-std::string trimmed(const std::string& text) {
-    size_t first = text.find_first_not_of(" \t");
-    if (first == std::string::npos) return "";
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
 // The output from `from` to the wait that followed, without the prompt that
 // wait shows (the player's next command line, not something the game said).
 step_outcome outcome_until(const played_test& played, size_t from, const game_wait& next) {
@@ -40,9 +35,7 @@ step_outcome outcome_until(const played_test& played, size_t from, const game_wa
     size_t last_line = out.shown.rfind('\n');
     std::string tail = out.shown.substr(last_line == std::string::npos ? 0 : last_line + 1);
     std::string prompt_cp437(db.Prompt, strnlen(db.Prompt, sizeof db.Prompt));
-    char prompt_utf8[3 * sizeof db.Prompt + 1];
-    cp437_to_utf8(prompt_cp437.c_str(), prompt_utf8, int(sizeof prompt_utf8));
-    std::string prompt = trimmed(prompt_utf8);
+    std::string prompt = trimmed(utf8_from_cp437(prompt_cp437.c_str(), LAYOUT_KEPT));
     if (!tail.empty() && trimmed(tail) == prompt)
         out.shown.erase(last_line == std::string::npos ? 0 : last_line + 1);
     while (!out.shown.empty() && out.shown.back() == '\n') out.shown.pop_back();

@@ -40,6 +40,6 @@ TEST_P(WalkthroughFile, Passes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, WalkthroughFile, ::testing::ValuesIn(walkthrough_names()),
-                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+                         [](const ::testing::TestParamInfo<std::string>& param) { return param.param; });
 
 }  // namespace

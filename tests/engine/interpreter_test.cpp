@@ -249,7 +249,7 @@ TEST_F(Interpreter, LoopsThatCanNeverEndStop) {
             EXPECT_EQ(reply, "");
             continue;
         }
-        size_t shown = reply.empty() ? 0 : std::count(reply.begin(), reply.end(), '|') + 1;
+        size_t shown = reply.empty() ? 0 : size_t(std::count(reply.begin(), reply.end(), '|')) + 1;
         EXPECT_GE(shown, size_t(GUARD_FIRST_JUMP));
         EXPECT_LT(shown, size_t(GUARD_FIRST_JUMP + 10));
         EXPECT_EQ(reply.find_first_not_of("G1|"), std::string::npos);

@@ -174,14 +174,14 @@ void press(const char* typed) {
 // is confirmed.
 TEST(BuiltinVerbs, SaveRestoreAndQuitResults) {
     build_world();
-    struct Case {
+    struct result_case {
         int verb;
         const char* typed;
         int result;
-    } cases[] = {
+    } result_cases[] = {
         {21, "\x1b", 2}, {22, "\x1b", 2}, {23, "n", 2}, {23, "yn", -1},
     };
-    for (const Case& c : cases) {
+    for (const result_case& c : result_cases) {
         press(c.typed);
         EXPECT_EQ(run_builtin_verb(c.verb, 0), c.result) << c.verb << " " << c.typed;
         EXPECT_FALSE(key_pressed()) << "every key was taken";

@@ -254,7 +254,7 @@ TEST(Framebuffer, ClippedStringsMatchAPlainDrawing) {
                     style.font = &font;
                     style.foreground = 0xFFFFFF;
                     style.background = 0x0000AA + gfx_color(font.width);
-                    std::vector<gfx_color> expected(size_t(surface.width) * surface.height, 0x123456);
+                    std::vector<gfx_color> expected(size_t(surface.width) * size_t(surface.height), 0x123456);
                     reference_draw_string(&expected, surface.width, surface.height, text, length, x, y, style);
                     gfx_draw_string(text, length, x, y, &style);
                     std::vector<gfx_color> drawn;
@@ -331,7 +331,7 @@ TEST(Framebuffer, ScrollsAndFillsMatchAPlainDrawing) {
                 for (int row = 0; row < 14; ++row)
                     for (int col = 0; col < 8; ++col)
                         expected.set(left + 8 * i + col, top + row,
-                                     (font->glyphs[static_cast<unsigned char>(text[i]) * 14 + row] & (0x80 >> col))
+                                     (font->glyphs[static_cast<unsigned char>(text[size_t(i)]) * 14 + row] & (0x80 >> col))
                                          ? colors[1] : colors[0]);
         } else if (kind == 3) {  // the conversation's scroll
             gfx_blit(nullptr, 4, 324, nullptr, 4, 340, 796, 596);

@@ -143,7 +143,7 @@ TEST_F(Pictures, PaethTiesPreferLeftThenAbove) {
     ASSERT_EQ(load(f.data), 0);
     EXPECT_EQ(screen_at(1, 1), palette_colour(100));
     EXPECT_EQ(screen_at(3, 1), palette_colour(200));
-    EXPECT_EQ(first_mismatch([&](int x, int y) { return palette_colour(rows[y][x]); }), "");
+    EXPECT_EQ(first_mismatch([&](int x, int y) { return palette_colour(rows[size_t(y)][size_t(x)]); }), "");
 }
 
 TEST_F(Pictures, GreyAtEveryDepthUsesTheRamp) {
@@ -225,14 +225,14 @@ TEST_F(Pictures, TrueColourAtAnyDepthIsThreeBytesAPixel) {
 TEST_F(Pictures, PaletteKeepsFirst256EntriesAndTheTableOutlivesAPicture) {
     std::vector<bytes> rows(256, bytes(384, 0));
     for (int y = 0; y < 256; ++y)
-        for (int x = 0; x < 384; ++x) rows[y][x] = (unsigned char)((x + y) & 255);
+        for (int x = 0; x < 384; ++x) rows[size_t(y)][size_t(x)] = (unsigned char)((x + y) & 255);
     // 300 entries (901 bytes: one byte after the last whole entry).
     bytes plte = palette_data(300);
     plte.push_back(99);
     png_file first;
     first.header(8, 3).add("PLTE", plte).image(deflate_pieces(filter_rows(rows, {0}, 1))).end();
     ASSERT_EQ(load(first.data), 0);
-    EXPECT_EQ(first_mismatch([&](int x, int y) { return palette_colour(rows[y][x]); }), "");
+    EXPECT_EQ(first_mismatch([&](int x, int y) { return palette_colour(rows[size_t(y)][size_t(x)]); }), "");
 
     // A second picture with only two entries (and one with none) shows the
     // others as the first picture left them.

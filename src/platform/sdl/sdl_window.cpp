@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "../../database/code_page.h"
 #include "../window_module.h"
 #include "x11_desktop.h"
 
@@ -326,16 +327,16 @@ static void key_down(const SDL_Keysym& k, void (*key)(int)) {
     }
 }
 
-// Hands each code point of a UTF-8 text on.
+// Hands each code point of a UTF-8 text on (a byte that is no UTF-8 stands
+// for itself as Latin-1, as on the terminal).
 static void text_input(const char* utf8, void (*text)(uint32_t)) {
     const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8);
-    while (*p) {
-        uint32_t c = *p;
-        int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-        c = extra ? c & (0x3Fu >> extra) : c;
-        ++p;
-        for (int i = 0; i < extra && (*p & 0xC0) == 0x80; ++i, ++p) c = c << 6 | (*p & 0x3Fu);
-        text(c);
+    const unsigned char* end = p + std::strlen(utf8);
+    while (p < end) {
+        uint32_t c = 0;
+        int length = utf8_sequence(p, size_t(end - p), &c);
+        text(length > 0 ? c : *p);
+        p += length > 0 ? length : 1;
     }
 }
 

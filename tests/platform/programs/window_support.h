@@ -239,16 +239,16 @@ protected:
         return start_probe_on(display, probe, args);
     }
 
-    std::string start_probe_on(const std::string& display, Child* probe,
+    std::string start_probe_on(const std::string& on_display, Child* probe,
                                const std::vector<std::string>& args) {
         std::vector<std::string> argv = {probe_path()};
         argv.insert(argv.end(), args.begin(), args.end());
         std::string line;
-        EXPECT_TRUE(probe->start(argv, display));
+        EXPECT_TRUE(probe->start(argv, on_display));
         EXPECT_TRUE(probe->read_line(&line, PATIENCE)) << "the probe did not start";
         EXPECT_EQ(line, "ready");
         std::string name = "quv-probe-" + std::to_string(probe->pid);
-        std::string id = wait_for_window("--name '^" + name + "$'", display);
+        std::string id = wait_for_window("--name '^" + name + "$'", on_display);
         if (id.empty()) ADD_FAILURE() << "no window named " << name;
         return id;
     }

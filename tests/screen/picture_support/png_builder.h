@@ -73,9 +73,9 @@ bytes filter_rows(const std::vector<bytes>& rows, const std::vector<int>& filter
         int f = filters[y % filters.size()];
         out.push_back((unsigned char)f);
         for (size_t i = 0; i < cur.size(); ++i) {
-            int a = i >= size_t(bpp) ? cur[i - bpp] : 0;
+            int a = i >= size_t(bpp) ? cur[i - size_t(bpp)] : 0;
             int b = prev[i];
-            int c = i >= size_t(bpp) ? prev[i - bpp] : 0;
+            int c = i >= size_t(bpp) ? prev[i - size_t(bpp)] : 0;
             int pred = 0;
             switch (f) {
             case 1: pred = a; break;
