@@ -57,6 +57,12 @@ void mention_record(const statement_record& record, int rule, rule_tests* tested
         if (tests) {
             if (negated) continue;
             if (keyword->code == COND_AT) tested->at = a1;
+            // An object that cannot be taken is here only where it lies (a
+            // door, a gate): the rule runs there, unless it says "at".
+            if (keyword->code == COND_HERE && tested->at < 0 && a1 >= 1 && a1 <= highest_object()) {
+                const object_record& object = db.objects[size_t(a1)];
+                if (!(object.flags & OBJ_TAKEABLE) && object.initial_location >= 1) tested->at = object.initial_location;
+            }
             if (keyword->code == COND_VERB) tested->verb = a1;
             continue;
         }

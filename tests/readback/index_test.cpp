@@ -154,8 +154,9 @@ TEST(GameIndex, TheMapDrawsExitsOpenedWhereTheRuleTestsThePlayer) {
                "[System]\nStartLocation=1\n[Directions]\n#1,north\n#2,south\n"
                "[Verbs]\n#1,n,north\n#2,s,south\n#30,open\n#31,dig\n[Nouns]\n#1,door\n"
                "[Locations]\n#0,Darkness,,0\nDark.\n#1,Garden,,0\nA garden.\n#2,Hall,,0,0,1\nA hall.\n"
-               "#3,Pit,,0\nA pit.\n"
-               "[Actions]\nif verb open noun door at 1\nthen exit 1 2\nif verb dig\nthen exit 2 3\n");
+               "#3,Pit,,0\nA pit.\n[Objects]\n#1,a stone gate,3,0\n"
+               "[Actions]\nif verb open noun door at 1\nthen exit 1 2\nif verb dig\nthen exit 2 3\n"
+               "if verb open here 1\nthen exit 2 1\n");
     program_run r = run_quv(dir, {"--index=out", "door"});
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     std::string map = map_of(read_text(dir / "out/index.html"));
@@ -164,6 +165,8 @@ TEST(GameIndex, TheMapDrawsExitsOpenedWhereTheRuleTestsThePlayer) {
     EXPECT_NE(door.find("north (A1)"), std::string::npos) << map;
     EXPECT_NE(door.find("stroke-dasharray"), std::string::npos) << door;
     EXPECT_EQ(map.find("&gt;L3</title>"), std::string::npos) << map;
+    // A gate that cannot be taken opens where it lies.
+    EXPECT_NE(map_edge(map, "L3&#45;&gt;L1").find("stroke-dasharray"), std::string::npos) << map;
 }
 
 TEST(GameIndex, GameTextsAreEscapedAndThePicturesCopied) {
