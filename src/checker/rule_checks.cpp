@@ -327,7 +327,7 @@ std::string missing_amount(const rule_keyword& k, bool condition_line, int secon
     return "";
 }
 
-void check_record(rule_place& p, const statement_record& r) {
+void check_record(rule_place& p, const rule_view& r) {
     if (is_block_kind(r.line_kind)) return;
     bool condition_line = is_condition_kind(r.line_kind);
     keyword_table table = keywords_of_kind(r.line_kind);
@@ -371,14 +371,14 @@ void check_record(rule_place& p, const statement_record& r) {
 
 // ---------------------------------------------------------------- blocks
 
-const std::vector<statement_record>& records_of(int table) { return table == EVENTS_TABLE ? db.events : db.actions; }
+const rule_table& records_of(int table) { return table == EVENTS_TABLE ? db.events : db.actions; }
 
 int rule_line(const check_context& c, int table, int record) { return line_in(c.defined.rules[table], record); }
 
 // An if chain (if, then its or and and lines) must be followed by the line
 // or block it decides; before a new if, a closer or the end it decides
 // nothing. (A while chain without a body is said by check_blocks.)
-void check_condition_used(rule_place& p, const std::vector<statement_record>& records, int i) {
+void check_condition_used(rule_place& p, const rule_table& records, int i) {
     int next = i + 1;
     if (next < int(records.size()) &&
         (is_condition_kind(records[size_t(next)].line_kind) && records[size_t(next)].line_kind != KIND_IF &&
@@ -399,7 +399,7 @@ void check_condition_used(rule_place& p, const std::vector<statement_record>& re
 }
 
 void check_blocks(check_context& c, int table) {
-    const std::vector<statement_record>& records = records_of(table);
+    const rule_table& records = records_of(table);
     std::vector<int> open;
     for (int i = 0; i < int(records.size()); ++i) {
         rule_place p{c, table, i, rule_line(c, table, i), {}};
@@ -436,7 +436,7 @@ void check_blocks(check_context& c, int table) {
 // verbs. A line that continues lets the pass go on, and the last line of the
 // table may be meant as the answer to everything else.
 void check_unconditional_actions(check_context& c) {
-    const std::vector<statement_record>& records = db.actions;
+    const rule_table& records = db.actions;
     int depth = 0;
     for (size_t i = 0; i < records.size(); ++i) {
         char kind = records[i].line_kind;
@@ -467,7 +467,7 @@ struct state_use {
     bool ends = false;   // break, halt or quit: a loop can end without its condition
 };
 
-void add_reads(const statement_record& r, state_use& u) {
+void add_reads(const rule_view& r, state_use& u) {
     for (int slot = 0; slot < OPCODE_SLOTS && r.opcodes[slot] != OPCODE_UNUSED; ++slot) {
         int op = r.opcodes[slot];
         int code = op < 0 ? -op : op, a1 = r.arg1[slot];
@@ -493,7 +493,7 @@ void add_reads(const statement_record& r, state_use& u) {
     }
 }
 
-void add_writes(const statement_record& r, state_use& u) {
+void add_writes(const rule_view& r, state_use& u) {
     for (int slot = 0; slot < OPCODE_SLOTS && r.opcodes[slot] != OPCODE_UNUSED; ++slot) {
         int op = r.opcodes[slot];
         if (op < 0) continue;  // a negated action does nothing
@@ -537,7 +537,7 @@ bool touches(const state_use& reads, const state_use& changes) {
 
 // The end of the chain of conditions that starts at `i` (an if or while line
 // with the or and and lines after it): the index after it.
-int chain_end(const std::vector<statement_record>& records, int i) {
+int chain_end(const rule_table& records, int i) {
     int next = i + 1;
     while (next < int(records.size()) &&
            (records[size_t(next)].line_kind == KIND_AND || records[size_t(next)].line_kind == KIND_OR))
@@ -546,7 +546,7 @@ int chain_end(const std::vector<statement_record>& records, int i) {
 }
 
 // The index after the line or block that starts at `i`.
-int body_end(const std::vector<statement_record>& records, int i) {
+int body_end(const rule_table& records, int i) {
     if (i >= int(records.size()) || !is_opener_kind(records[size_t(i)].line_kind)) return i + 1;
     int depth = 0;
     for (int j = i; j < int(records.size()); ++j) {
@@ -557,13 +557,13 @@ int body_end(const std::vector<statement_record>& records, int i) {
     return int(records.size());
 }
 
-state_use reads_of(const std::vector<statement_record>& records, int from, int to) {
+state_use reads_of(const rule_table& records, int from, int to) {
     state_use u;
     for (int j = from; j < to; ++j) add_reads(records[size_t(j)], u);
     return u;
 }
 
-state_use changes_of(const std::vector<statement_record>& records, int from, int to) {
+state_use changes_of(const rule_table& records, int from, int to) {
     state_use u;
     for (int j = from; j < to && j < int(records.size()); ++j)
         if (records[size_t(j)].line_kind == KIND_ACTION) add_writes(records[size_t(j)], u);
@@ -573,7 +573,7 @@ state_use changes_of(const std::vector<statement_record>& records, int from, int
 // A while loop whose body changes nothing its conditions read repeats, once
 // they hold, until the loop guard stops the pass.
 void check_loops(check_context& c, int table) {
-    const std::vector<statement_record>& records = records_of(table);
+    const rule_table& records = records_of(table);
     for (int i = 0; i < int(records.size()); ++i) {
         if (records[size_t(i)].line_kind != KIND_WHILE) continue;
         int body = chain_end(records, i);
@@ -593,7 +593,7 @@ void check_loops(check_context& c, int table) {
 // turn: an action that changes what a later test of the same block reads
 // lets both answers run in one command ("if carried 7" ... "if not carried 7").
 void check_block_tests(check_context& c) {
-    const std::vector<statement_record>& records = db.actions;
+    const rule_table& records = db.actions;
     for (int open = 0; open < int(records.size()); ++open) {
         char kind = records[size_t(open)].line_kind;
         if (kind != KIND_BEGIN && kind != KIND_FBEGIN) continue;
@@ -632,7 +632,7 @@ void check_rules(check_context& c) {
     verb_numbers = numbers_of(db.verbs);
     noun_numbers = numbers_of(db.nouns);
     for (int table = 0; table < 2; ++table) {
-        const std::vector<statement_record>& records = records_of(table);
+        const rule_table& records = records_of(table);
         for (int i = 0; i < int(records.size()); ++i) {
             rule_place p{c, table, i, rule_line(c, table, i), {}};
             if (size_t(i) < c.defined.traces[table].size()) check_words(p, c.defined.traces[table][size_t(i)]);
