@@ -330,7 +330,7 @@ int compile_words(const char* text, size_t length, char kind, int table) {
         }
         sign = 1;
     }
-    records->push_back(record);
+    records->push_back(record, slot < OPCODE_SLOTS ? slot + 1 : OPCODE_SLOTS);
     return LINE_ACCEPTED;
 }
 

@@ -189,6 +189,8 @@ public:
     void set_kind(size_t i, char kind) { lines_[i].kind = kind; }
 
     void push_back(const statement_record& record);
+    // The same for a record whose slots from `used` on are known to be unused.
+    void push_back(const statement_record& record, int used);
     void emplace_back() { push_back(statement_record{}); }
     void pop_back() { truncate(size() - 1); }
     void clear() { truncate(0); }

@@ -1,4 +1,6 @@
 // The packed rule tables: each line's slots up to its last used one.
+#include <cstring>
+
 #include "database.h"
 
 statement_record rule_view::record() const {
@@ -19,19 +21,40 @@ rule_table::operator std::vector<statement_record>() const {
     return records;
 }
 
-void rule_table::push_back(const statement_record& record) {
+namespace {
+
+// Whether slots [from, from + n) of the record are all unused.
+template <int n>
+bool unused_slots(const statement_record& r, int from) {
+    static const statement_record blank;
+    return std::memcmp(r.opcodes + from, blank.opcodes, n) == 0 &&
+           std::memcmp(r.arg1 + from, blank.arg1, n * sizeof r.arg1[0]) == 0 &&
+           std::memcmp(r.arg2 + from, blank.arg2, n * sizeof r.arg2[0]) == 0;
+}
+
+// The slots up to the record's last used one: halves and quarters that are
+// unused are ruled out at once, the rest slot by slot.
+int used_slots(const statement_record& r) {
     int count = OPCODE_SLOTS;
-    while (count > 0 && record.opcodes[count - 1] == OPCODE_UNUSED && record.arg1[count - 1] == 0 &&
-           record.arg2[count - 1] == 0)
+    if (unused_slots<8>(r, 8)) count = unused_slots<4>(r, 4) ? 4 : 8;
+    while (count > 0 && r.opcodes[count - 1] == OPCODE_UNUSED && r.arg1[count - 1] == 0 && r.arg2[count - 1] == 0)
         --count;
+    return count;
+}
+
+}  // namespace
+
+void rule_table::push_back(const statement_record& record) { push_back(record, used_slots(record)); }
+
+void rule_table::push_back(const statement_record& record, int count) {
     line_head h;
     h.first = uint32_t(codes_.size());
     h.kind = record.line_kind;
     h.count = uint8_t(count);
     lines_.push_back(h);
-    codes_.insert(codes_.end(), record.opcodes, record.opcodes + count);
-    args_.insert(args_.end(), record.arg1, record.arg1 + count);
-    args_.insert(args_.end(), record.arg2, record.arg2 + count);
+    for (int i = 0; i < count; ++i) codes_.push_back(record.opcodes[i]);
+    for (int i = 0; i < count; ++i) args_.push_back(record.arg1[i]);
+    for (int i = 0; i < count; ++i) args_.push_back(record.arg2[i]);
 }
 
 void rule_table::resize(size_t n) {
