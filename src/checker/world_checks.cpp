@@ -32,7 +32,7 @@ rule_uses uses_of_rules() {
         for (const rule_view& r : *table) {
             bool condition = is_condition_kind(r.line_kind);
             if (!condition && r.line_kind != KIND_ACTION) continue;
-            for (int slot = 0; slot < OPCODE_SLOTS; ++slot) {
+            for (int slot = 0; slot < r.count; ++slot) {
                 int op = r.opcodes[slot];
                 if (op == OPCODE_UNUSED) continue;
                 int code = op < 0 ? -op : op;

@@ -157,8 +157,8 @@ bool line_in_form(const printer_words& words, const rule_view& record, const std
     keyword_table table = keywords_of_kind(record.line_kind);
     *out = lead;
     int used = 0;
-    while (used < OPCODE_SLOTS && record.opcodes[used] != OPCODE_UNUSED) ++used;
-    for (int slot = used; slot < OPCODE_SLOTS; ++slot)
+    while (used < record.count && record.opcodes[used] != OPCODE_UNUSED) ++used;
+    for (int slot = used; slot < record.count; ++slot)  // every slot past count is unused
         if (record.opcodes[slot] != OPCODE_UNUSED) return false;  // a gap the compiler never leaves
     for (int slot = 0; slot < used; ++slot) {
         std::string slot_text;
@@ -171,7 +171,8 @@ bool line_in_form(const printer_words& words, const rule_view& record, const std
 
 bool same_record(const rule_view& a, const rule_view& b) {
     if (a.line_kind != b.line_kind) return false;
-    for (int slot = 0; slot < OPCODE_SLOTS; ++slot)
+    int held = std::max(a.count, b.count);  // past both, every slot is unused in each
+    for (int slot = 0; slot < held; ++slot)
         if (a.opcodes[slot] != b.opcodes[slot] || a.arg1[slot] != b.arg1[slot] || a.arg2[slot] != b.arg2[slot])
             return false;
     return true;

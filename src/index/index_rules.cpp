@@ -42,7 +42,7 @@ void mention_record(const rule_view& record, int rule, rule_tests* tested, game_
     keyword_table table = keywords_of_kind(record.line_kind);
     bool tests = is_condition_kind(record.line_kind);
     int at_location = -1;  // the location an "at" names for the next slot; -1 the player's
-    for (int slot = 0; slot < OPCODE_SLOTS; ++slot) {
+    for (int slot = 0; slot < record.count; ++slot) {
         int code = record.opcodes[slot];
         if (code == OPCODE_UNUSED) break;
         bool negated = code < 0;
