@@ -327,11 +327,11 @@ std::string missing_amount(const rule_keyword& k, bool condition_line, int secon
     return "";
 }
 
-void check_record(rule_place& p, const statement_record& r) {
+void check_record(rule_place& p, const rule_view& r) {
     if (is_block_kind(r.line_kind)) return;
     bool condition_line = is_condition_kind(r.line_kind);
     keyword_table table = keywords_of_kind(r.line_kind);
-    for (int slot = 0; slot < OPCODE_SLOTS; ++slot) {
+    for (int slot = 0; slot < r.count; ++slot) {
         int op = r.opcodes[slot];
         if (op == OPCODE_UNUSED) continue;
         int code = op < 0 ? -op : op;
@@ -371,39 +371,39 @@ void check_record(rule_place& p, const statement_record& r) {
 
 // ---------------------------------------------------------------- blocks
 
-const std::vector<statement_record>& records_of(int table) { return table == EVENTS_TABLE ? db.events : db.actions; }
+const rule_table& records_of(int table) { return table == EVENTS_TABLE ? db.events : db.actions; }
 
 int rule_line(const check_context& c, int table, int record) { return line_in(c.defined.rules[table], record); }
 
 // An if chain (if, then its or and and lines) must be followed by the line
 // or block it decides; before a new if, a closer or the end it decides
 // nothing. (A while chain without a body is said by check_blocks.)
-void check_condition_used(rule_place& p, const std::vector<statement_record>& records, int i) {
+void check_condition_used(rule_place& p, const rule_table& records, int i) {
     int next = i + 1;
     if (next < int(records.size()) &&
-        (is_condition_kind(records[size_t(next)].line_kind) && records[size_t(next)].line_kind != KIND_IF &&
-         records[size_t(next)].line_kind != KIND_WHILE))
+        (is_condition_kind(records.kind(size_t(next))) && records.kind(size_t(next)) != KIND_IF &&
+         records.kind(size_t(next)) != KIND_WHILE))
         return;  // the chain goes on
     int start = i;
-    while (start > 0 && (records[size_t(start)].line_kind == KIND_OR || records[size_t(start)].line_kind == KIND_AND))
+    while (start > 0 && (records.kind(size_t(start)) == KIND_OR || records.kind(size_t(start)) == KIND_AND))
         --start;
-    if (records[size_t(start)].line_kind != KIND_IF) return;
-    if (next < int(records.size()) && (records[size_t(next)].line_kind == KIND_ACTION ||
-                                       is_opener_kind(records[size_t(next)].line_kind)))
+    if (records.kind(size_t(start)) != KIND_IF) return;
+    if (next < int(records.size()) && (records.kind(size_t(next)) == KIND_ACTION ||
+                                       is_opener_kind(records.kind(size_t(next)))))
         return;
     const char* what = next == int(records.size())             ? "the end of the rules"
-                       : records[size_t(next)].line_kind == KIND_END ? "a block closer"
+                       : records.kind(size_t(next)) == KIND_END ? "a block closer"
                                                                      : "a new condition";
     say(p, format("this condition decides nothing: %s follows it (join conditions with \"and\" or \"or\" lines)",
                   what));
 }
 
 void check_blocks(check_context& c, int table) {
-    const std::vector<statement_record>& records = records_of(table);
+    const rule_table& records = records_of(table);
     std::vector<int> open;
     for (int i = 0; i < int(records.size()); ++i) {
         rule_place p{c, table, i, rule_line(c, table, i), {}};
-        char kind = records[size_t(i)].line_kind;
+        char kind = records.kind(size_t(i));
         if (is_opener_kind(kind)) {
             if (open.size() >= size_t(MAX_BLOCK_DEPTH))
                 say(p, format("more than %d blocks are open here; this one is ignored", MAX_BLOCK_DEPTH));
@@ -417,10 +417,10 @@ void check_blocks(check_context& c, int table) {
         if (kind == KIND_WHILE) {
             int next = i + 1;
             while (next < int(records.size()) &&
-                   (records[size_t(next)].line_kind == KIND_AND || records[size_t(next)].line_kind == KIND_OR))
+                   (records.kind(size_t(next)) == KIND_AND || records.kind(size_t(next)) == KIND_OR))
                 ++next;
-            bool body = next < int(records.size()) && (records[size_t(next)].line_kind == KIND_ACTION ||
-                                                        is_opener_kind(records[size_t(next)].line_kind));
+            bool body = next < int(records.size()) && (records.kind(size_t(next)) == KIND_ACTION ||
+                                                        is_opener_kind(records.kind(size_t(next))));
             if (!body) say(p, "this while line has no body: an action line or a block must follow it");
         }
     }
@@ -436,17 +436,18 @@ void check_blocks(check_context& c, int table) {
 // verbs. A line that continues lets the pass go on, and the last line of the
 // table may be meant as the answer to everything else.
 void check_unconditional_actions(check_context& c) {
-    const std::vector<statement_record>& records = db.actions;
+    const rule_table& records = db.actions;
     int depth = 0;
     for (size_t i = 0; i < records.size(); ++i) {
-        char kind = records[i].line_kind;
+        char kind = records.kind(i);
         if (is_opener_kind(kind)) ++depth;
         if (kind == KIND_END && depth > 0) --depth;
         if (kind != KIND_ACTION || depth != 0 || i + 1 == records.size()) continue;
-        char before = i == 0 ? KIND_ACTION : records[i - 1].line_kind;
+        char before = i == 0 ? KIND_ACTION : records.kind(i - 1);
         if (before != KIND_ACTION && before != KIND_END) continue;
         bool continues = false;
-        for (int slot = 0; slot < OPCODE_SLOTS; ++slot) continues |= records[i].opcodes[slot] == ACT_CONTINUE;
+        rule_view line = records[i];
+        for (int slot = 0; slot < line.count; ++slot) continues |= line.opcodes[slot] == ACT_CONTINUE;
         if (continues) continue;
         rule_place p{c, ACTIONS_TABLE, int(i), rule_line(c, ACTIONS_TABLE, int(i)), {}};
         say(p, "no condition covers this action line (a condition covers only the one line or block after it), "
@@ -467,8 +468,8 @@ struct state_use {
     bool ends = false;   // break, halt or quit: a loop can end without its condition
 };
 
-void add_reads(const statement_record& r, state_use& u) {
-    for (int slot = 0; slot < OPCODE_SLOTS && r.opcodes[slot] != OPCODE_UNUSED; ++slot) {
+void add_reads(const rule_view& r, state_use& u) {
+    for (int slot = 0; slot < r.count && r.opcodes[slot] != OPCODE_UNUSED; ++slot) {
         int op = r.opcodes[slot];
         int code = op < 0 ? -op : op, a1 = r.arg1[slot];
         switch (code) {
@@ -493,8 +494,8 @@ void add_reads(const statement_record& r, state_use& u) {
     }
 }
 
-void add_writes(const statement_record& r, state_use& u) {
-    for (int slot = 0; slot < OPCODE_SLOTS && r.opcodes[slot] != OPCODE_UNUSED; ++slot) {
+void add_writes(const rule_view& r, state_use& u) {
+    for (int slot = 0; slot < r.count && r.opcodes[slot] != OPCODE_UNUSED; ++slot) {
         int op = r.opcodes[slot];
         if (op < 0) continue;  // a negated action does nothing
         int a1 = r.arg1[slot], a2 = r.arg2[slot];
@@ -537,48 +538,48 @@ bool touches(const state_use& reads, const state_use& changes) {
 
 // The end of the chain of conditions that starts at `i` (an if or while line
 // with the or and and lines after it): the index after it.
-int chain_end(const std::vector<statement_record>& records, int i) {
+int chain_end(const rule_table& records, int i) {
     int next = i + 1;
     while (next < int(records.size()) &&
-           (records[size_t(next)].line_kind == KIND_AND || records[size_t(next)].line_kind == KIND_OR))
+           (records.kind(size_t(next)) == KIND_AND || records.kind(size_t(next)) == KIND_OR))
         ++next;
     return next;
 }
 
 // The index after the line or block that starts at `i`.
-int body_end(const std::vector<statement_record>& records, int i) {
-    if (i >= int(records.size()) || !is_opener_kind(records[size_t(i)].line_kind)) return i + 1;
+int body_end(const rule_table& records, int i) {
+    if (i >= int(records.size()) || !is_opener_kind(records.kind(size_t(i)))) return i + 1;
     int depth = 0;
     for (int j = i; j < int(records.size()); ++j) {
-        char kind = records[size_t(j)].line_kind;
+        char kind = records.kind(size_t(j));
         if (is_opener_kind(kind)) ++depth;
         if (kind == KIND_END && --depth == 0) return j + 1;
     }
     return int(records.size());
 }
 
-state_use reads_of(const std::vector<statement_record>& records, int from, int to) {
+state_use reads_of(const rule_table& records, int from, int to) {
     state_use u;
     for (int j = from; j < to; ++j) add_reads(records[size_t(j)], u);
     return u;
 }
 
-state_use changes_of(const std::vector<statement_record>& records, int from, int to) {
+state_use changes_of(const rule_table& records, int from, int to) {
     state_use u;
     for (int j = from; j < to && j < int(records.size()); ++j)
-        if (records[size_t(j)].line_kind == KIND_ACTION) add_writes(records[size_t(j)], u);
+        if (records.kind(size_t(j)) == KIND_ACTION) add_writes(records[size_t(j)], u);
     return u;
 }
 
 // A while loop whose body changes nothing its conditions read repeats, once
 // they hold, until the loop guard stops the pass.
 void check_loops(check_context& c, int table) {
-    const std::vector<statement_record>& records = records_of(table);
+    const rule_table& records = records_of(table);
     for (int i = 0; i < int(records.size()); ++i) {
-        if (records[size_t(i)].line_kind != KIND_WHILE) continue;
+        if (records.kind(size_t(i)) != KIND_WHILE) continue;
         int body = chain_end(records, i);
         if (body >= int(records.size())) continue;  // no body: check_blocks says so
-        char kind = records[size_t(body)].line_kind;
+        char kind = records.kind(size_t(body));
         if (kind != KIND_ACTION && !is_opener_kind(kind)) continue;
         state_use reads = reads_of(records, i, body);
         state_use changes = changes_of(records, body, body_end(records, body));
@@ -593,14 +594,14 @@ void check_loops(check_context& c, int table) {
 // turn: an action that changes what a later test of the same block reads
 // lets both answers run in one command ("if carried 7" ... "if not carried 7").
 void check_block_tests(check_context& c) {
-    const std::vector<statement_record>& records = db.actions;
+    const rule_table& records = db.actions;
     for (int open = 0; open < int(records.size()); ++open) {
-        char kind = records[size_t(open)].line_kind;
+        char kind = records.kind(size_t(open));
         if (kind != KIND_BEGIN && kind != KIND_FBEGIN) continue;
         int close = body_end(records, open) - 1;
         std::vector<std::pair<int, state_use>> answers;  // the action lines of the tests before, with their changes
         for (int j = open + 1; j < close;) {
-            char line = records[size_t(j)].line_kind;
+            char line = records.kind(size_t(j));
             if (line != KIND_IF) {
                 j = is_opener_kind(line) ? body_end(records, j) : j + 1;
                 continue;  // a line no test decides runs every time: it answers no test
@@ -632,7 +633,7 @@ void check_rules(check_context& c) {
     verb_numbers = numbers_of(db.verbs);
     noun_numbers = numbers_of(db.nouns);
     for (int table = 0; table < 2; ++table) {
-        const std::vector<statement_record>& records = records_of(table);
+        const rule_table& records = records_of(table);
         for (int i = 0; i < int(records.size()); ++i) {
             rule_place p{c, table, i, rule_line(c, table, i), {}};
             if (size_t(i) < c.defined.traces[table].size()) check_words(p, c.defined.traces[table][size_t(i)]);

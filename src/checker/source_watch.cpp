@@ -80,7 +80,7 @@ void note_definitions(check_context& c, const checked_line& line, int index) {
     note_entries(d.verbs, db.verbs.size(), index);
     note_entries(d.nouns, db.nouns.size(), index);
     note_entries(d.variables, db.variables.size(), index);
-    const std::vector<statement_record>* tables[2] = {&db.events, &db.actions};
+    const rule_table* tables[2] = {&db.events, &db.actions};
     for (int t = 0; t < 2; ++t) {
         while (d.rules[t].size() < tables[t]->size()) {
             d.rules[t].push_back(index);

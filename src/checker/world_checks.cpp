@@ -28,11 +28,11 @@ rule_uses uses_of_rules() {
     u.brought.assign(db.objects.size(), false);
     u.variables_set.assign(db.variables.size(), false);
     u.variables_read.assign(db.variables.size(), false);
-    for (const std::vector<statement_record>* table : {&db.events, &db.actions}) {
-        for (const statement_record& r : *table) {
+    for (const rule_table* table : {&db.events, &db.actions}) {
+        for (const rule_view& r : *table) {
             bool condition = is_condition_kind(r.line_kind);
             if (!condition && r.line_kind != KIND_ACTION) continue;
-            for (int slot = 0; slot < OPCODE_SLOTS; ++slot) {
+            for (int slot = 0; slot < r.count; ++slot) {
                 int op = r.opcodes[slot];
                 if (op == OPCODE_UNUSED) continue;
                 int code = op < 0 ? -op : op;

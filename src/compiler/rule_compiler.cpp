@@ -12,20 +12,23 @@
 
 namespace {
 
-std::vector<statement_record>* rule_table(int table) {
+rule_table* rules_of(int table) {
     if (table == EVENTS_TABLE) return &db.events;
     if (table == ACTIONS_TABLE) return &db.actions;
     return nullptr;
 }
 
+// Whether the table has room for one more record.
+bool has_room(const rule_table& records) { return records.size() < size_t(LIST_TABLE_LIMIT); }
+
 // Appends a fresh record of the kind (all opcodes blank, all arguments 0);
-// nullptr when the table is full.
-statement_record* append_record(std::vector<statement_record>& records, char kind) {
-    if (records.size() >= size_t(LIST_TABLE_LIMIT)) return nullptr;
+// false when the table is full.
+bool append_record(rule_table& records, char kind) {
+    if (!has_room(records)) return false;
     statement_record record;
     record.line_kind = kind;
     records.push_back(record);
-    return &records.back();
+    return true;
 }
 
 // The words of one rule line, cut apart in place: the line's copy with a
@@ -235,7 +238,7 @@ int compile_rule_line(const char* text, int table) {
 }
 
 int append_block_record(char kind, int table) {
-    std::vector<statement_record>* records = rule_table(table);
+    rule_table* records = rules_of(table);
     if (!records) return ERROR_REFUSED;
     if (!is_block_kind(kind)) return ERROR_REFUSED;
     return append_record(*records, kind) ? LINE_ACCEPTED : ERROR_REFUSED;
@@ -258,11 +261,11 @@ int compile_words(const char* text, size_t length, char kind, int table) {
     if (words.empty()) return WARNING_FIELD_MISSING;
     keyword_table keywords = keywords_of_kind(kind);
     if (keywords.count == 0) return ERROR_REFUSED;
-    std::vector<statement_record>* records = rule_table(table);
+    rule_table* records = rules_of(table);
     if (!records) return ERROR_REFUSED;
-    statement_record* appended = append_record(*records, kind);
-    if (!appended) return ERROR_REFUSED;
-    statement_record& record = *appended;
+    if (!has_room(*records)) return ERROR_REFUSED;
+    statement_record record;  // appended once its words are all compiled
+    record.line_kind = kind;
 
     int sign = 1;
     int slot = -1;  // the slot in use; OPCODE_SLOTS once the record is full
@@ -327,6 +330,7 @@ int compile_words(const char* text, size_t length, char kind, int table) {
         }
         sign = 1;
     }
+    records->push_back(record, slot < OPCODE_SLOTS ? slot + 1 : OPCODE_SLOTS);
     return LINE_ACCEPTED;
 }
 

@@ -71,17 +71,18 @@ void put_variable(bytes& out, const variable_record& v) {
 
 // The rule tables hold tens of thousands of records: each is laid out in
 // place and appended in one step.
-void put_statement(bytes& out, const statement_record& s) {
+void put_statement(bytes& out, const rule_view& s) {
     unsigned char record[STATEMENT_BYTES];
+    std::memset(record, 0, sizeof record);
     record[0] = uint8_t(s.line_kind);
-    for (int i = 0; i < OPCODE_SLOTS; ++i) record[1 + i] = uint8_t(s.opcodes[i]);
-    record[1 + OPCODE_SLOTS] = 0;
+    std::memset(record + 1, OPCODE_UNUSED, OPCODE_SLOTS);
     unsigned char* args = record + 2 + OPCODE_SLOTS;
-    for (int i = 0; i < OPCODE_SLOTS; ++i) {
-        args[2 * i] = uint8_t(uint16_t(s.arg1[i]) & 0xFF);
-        args[2 * i + 1] = uint8_t(uint16_t(s.arg1[i]) >> 8);
-        args[2 * OPCODE_SLOTS + 2 * i] = uint8_t(uint16_t(s.arg2[i]) & 0xFF);
-        args[2 * OPCODE_SLOTS + 2 * i + 1] = uint8_t(uint16_t(s.arg2[i]) >> 8);
+    for (int i = 0; i < s.count; ++i) {
+        record[1 + i] = uint8_t(s.opcodes.values[i]);
+        args[2 * i] = uint8_t(uint16_t(s.arg1.values[i]) & 0xFF);
+        args[2 * i + 1] = uint8_t(uint16_t(s.arg1.values[i]) >> 8);
+        args[2 * OPCODE_SLOTS + 2 * i] = uint8_t(uint16_t(s.arg2.values[i]) & 0xFF);
+        args[2 * OPCODE_SLOTS + 2 * i + 1] = uint8_t(uint16_t(s.arg2.values[i]) >> 8);
     }
     static_assert(STATEMENT_BYTES == 2 + 5 * OPCODE_SLOTS);
     put_bytes(out, record, sizeof record);
@@ -96,11 +97,11 @@ void put_numbered(bytes& out, const std::vector<T>& table, Put put) {
 
 // A list table: its count and, only when it holds anything, its entries
 // followed by one zero padding record that belongs to no table.
-template <class T, class Put>
-void put_list(bytes& out, const std::vector<T>& table, size_t record_bytes, Put put) {
+template <class Table, class Put>
+void put_list(bytes& out, const Table& table, size_t record_bytes, Put put) {
     put_i16(out, int16_t(table.size()));
     if (table.empty()) return;
-    for (const T& record : table) put(out, record);
+    for (const auto& record : table) put(out, record);
     put_zeros(out, record_bytes);
 }
 
@@ -294,8 +295,8 @@ bool read_u32(game_reader& in, uint32_t* value) {
 constexpr size_t RECORDS_PER_BLOCK = 256;
 
 // `count` records of `record_bytes` each, decoded into `table`.
-template <class T, class Get>
-bool read_records(game_reader& in, size_t count, size_t record_bytes, Get get, std::vector<T>& table) {
+template <class Table, class Get>
+bool read_records(game_reader& in, size_t count, size_t record_bytes, Get get, Table& table) {
     table.clear();
     table.reserve(count);
     bytes block(std::min(count, RECORDS_PER_BLOCK) * record_bytes);
@@ -326,8 +327,8 @@ bool read_numbered(game_reader& in, const char* part, const char* records, int l
 
 // A list table (`part`): its count (0..32767) and, when above 0, count + 1
 // records of which the last is padding.
-template <class T, class Get>
-bool read_list(game_reader& in, const char* part, size_t record_bytes, Get get, std::vector<T>& table) {
+template <class Table, class Get>
+bool read_list(game_reader& in, const char* part, size_t record_bytes, Get get, Table& table) {
     in.part = part;
     int16_t count;
     if (!read_i16(in, &count)) return false;
@@ -366,22 +367,22 @@ bool read_version(game_reader& in, int* version) {
 }
 
 // Version 20 wrote a chain of if lines where later files write if, or, or.
-void if_runs_to_or(std::vector<statement_record>& table) {
+void if_runs_to_or(rule_table& table) {
     bool in_run = false;
-    for (statement_record& r : table) {
-        if (r.line_kind != KIND_IF) {
+    for (size_t i = 0; i < table.size(); ++i) {
+        if (table.kind(i) != KIND_IF) {
             in_run = false;
             continue;
         }
-        if (in_run) r.line_kind = KIND_OR;
+        if (in_run) table.set_kind(i, KIND_OR);
         in_run = true;
     }
 }
 
 // Before version 23 a plain block opener meant what "/" means now.
-void plain_to_fbegin(std::vector<statement_record>& table) {
-    for (statement_record& r : table)
-        if (r.line_kind == KIND_BEGIN) r.line_kind = KIND_FBEGIN;
+void plain_to_fbegin(rule_table& table) {
+    for (size_t i = 0; i < table.size(); ++i)
+        if (table.kind(i) == KIND_BEGIN) table.set_kind(i, KIND_FBEGIN);
 }
 
 void convert_rules(game_database& g, int version) {

@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <initializer_list>
+#include <iterator>
 
 using std::size_t;
 #include <string>
@@ -125,6 +127,125 @@ struct statement_record {
     int16_t arg2[OPCODE_SLOTS] = {};
 };
 
+// One column of a rule line's slots: slots past `count` are unused, a blank
+// opcode with arguments 0.
+template <class T>
+struct rule_column {
+    const T* values = nullptr;
+    int count = 0;
+    T unused = 0;
+    T operator[](int slot) const { return slot < count ? values[slot] : unused; }
+};
+
+// A rule line as a rule table hands it out, or a view of a whole record: its
+// kind and its slots, read like a statement_record's. Valid while the table
+// or record it looks at stays unchanged.
+struct rule_view {
+    char line_kind = KIND_ACTION;
+    int count = 0;  // the slots held; every later one is unused
+    rule_column<int8_t> opcodes{nullptr, 0, OPCODE_UNUSED};
+    rule_column<int16_t> arg1;
+    rule_column<int16_t> arg2;
+
+    rule_view() = default;
+    rule_view(const statement_record& r)
+        : line_kind(r.line_kind), count(OPCODE_SLOTS), opcodes{r.opcodes, OPCODE_SLOTS, OPCODE_UNUSED},
+          arg1{r.arg1, OPCODE_SLOTS, 0}, arg2{r.arg2, OPCODE_SLOTS, 0} {}
+    rule_view(char kind, int n, const int8_t* codes, const int16_t* firsts, const int16_t* seconds)
+        : line_kind(kind), count(n), opcodes{codes, n, OPCODE_UNUSED}, arg1{firsts, n, 0}, arg2{seconds, n, 0} {}
+
+    // The whole record, all sixteen slots.
+    statement_record record() const;
+    operator statement_record() const { return record(); }
+};
+
+// The events or the actions: rule lines in order, packed. A line keeps its
+// slots up to the last one that holds anything (an opcode or an argument);
+// the unused slots after it are left out, so most lines take a few bytes
+// instead of a whole record, and every record reads back exactly as stored.
+class rule_table {
+public:
+    rule_table() = default;
+    rule_table(std::initializer_list<statement_record> records) { assign(records.begin(), records.end()); }
+    rule_table(const std::vector<statement_record>& records) { assign(records.begin(), records.end()); }
+    rule_table& operator=(std::initializer_list<statement_record> records) {
+        assign(records.begin(), records.end());
+        return *this;
+    }
+    rule_table& operator=(const std::vector<statement_record>& records) {
+        assign(records.begin(), records.end());
+        return *this;
+    }
+    operator std::vector<statement_record>() const;
+
+    size_t size() const { return lines_.size(); }
+    bool empty() const { return lines_.empty(); }
+    rule_view operator[](size_t i) const {
+        const line_head& h = lines_[i];
+        const int16_t* args = args_.data() + 2 * size_t(h.first);
+        return rule_view(h.kind, h.count, codes_.data() + h.first, args, args + h.count);
+    }
+    rule_view back() const { return (*this)[size() - 1]; }
+    char kind(size_t i) const { return lines_[i].kind; }
+    void set_kind(size_t i, char kind) { lines_[i].kind = kind; }
+
+    void push_back(const statement_record& record);
+    // The same for a record whose slots from `used` on are known to be unused.
+    void push_back(const statement_record& record, int used);
+    void emplace_back() { push_back(statement_record{}); }
+    void pop_back() { truncate(size() - 1); }
+    void clear() { truncate(0); }
+    void resize(size_t n);
+    void reserve(size_t n) { lines_.reserve(n); }
+
+    class iterator {
+    public:
+        using iterator_category = std::input_iterator_tag;
+        using value_type = rule_view;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = rule_view;
+        iterator(const rule_table* t, size_t i) : table_(t), index_(i) {}
+        rule_view operator*() const { return (*table_)[index_]; }
+        iterator& operator++() {
+            ++index_;
+            return *this;
+        }
+        iterator operator++(int) {
+            iterator was = *this;
+            ++index_;
+            return was;
+        }
+        bool operator==(const iterator& other) const { return index_ == other.index_; }
+        bool operator!=(const iterator& other) const { return index_ != other.index_; }
+
+    private:
+        const rule_table* table_;
+        size_t index_;
+    };
+    iterator begin() const { return iterator(this, 0); }
+    iterator end() const { return iterator(this, size()); }
+
+private:
+    // Line i's opcodes are codes_[first, first + count), its first arguments
+    // args_[2 * first, 2 * first + count) and its second ones right after.
+    struct line_head {
+        uint32_t first = 0;
+        char kind = KIND_ACTION;
+        uint8_t count = 0;
+    };
+    template <class It>
+    void assign(It from, It to) {
+        clear();
+        for (; from != to; ++from) push_back(*from);
+    }
+    void truncate(size_t n);
+
+    std::vector<line_head> lines_;
+    std::vector<int8_t> codes_;
+    std::vector<int16_t> args_;
+};
+
 // ---------------------------------------------------------------- the database
 
 struct game_database {
@@ -144,8 +265,8 @@ struct game_database {
     std::vector<vocabulary_entry> verbs;
     std::vector<vocabulary_entry> nouns;
     std::vector<variable_record> variables;  // slot 0 is the "^foobar^" placeholder
-    std::vector<statement_record> events;
-    std::vector<statement_record> actions;
+    rule_table events;
+    rule_table actions;
 
     // Settings, named after their [System] keys. Every text setting ends in a
     // zero inside its field: the settings parser and the compiled game reader

@@ -87,4 +87,4 @@ std::vector<rule_source_line> rule_source(int table);
 
 // One record on its own; `chain_head` is the kind of the if or while line
 // whose chain it belongs to (a while's action lines read "do"), 0 for none.
-rule_source_line rule_source_of(const statement_record& record, char chain_head);
+rule_source_line rule_source_of(const rule_view& record, char chain_head);

@@ -121,7 +121,7 @@ std::string filler_word(const printer_words& words, char kind) {
 }
 
 // One opcode slot as words, or false when no words make it.
-bool slot_words(const printer_words& words, const statement_record& record, int slot, keyword_table table,
+bool slot_words(const printer_words& words, const rule_view& record, int slot, keyword_table table,
                 line_form form, std::string* out) {
     int code = record.opcodes[slot];
     bool negated = code < 0;
@@ -150,13 +150,13 @@ bool slot_words(const printer_words& words, const statement_record& record, int 
 }
 
 // The line in one form; false when some slot has no words.
-bool line_in_form(const printer_words& words, const statement_record& record, const std::string& lead,
+bool line_in_form(const printer_words& words, const rule_view& record, const std::string& lead,
                   line_form form, std::string* out) {
     keyword_table table = keywords_of_kind(record.line_kind);
     *out = lead;
     int used = 0;
-    while (used < OPCODE_SLOTS && record.opcodes[used] != OPCODE_UNUSED) ++used;
-    for (int slot = used; slot < OPCODE_SLOTS; ++slot)
+    while (used < record.count && record.opcodes[used] != OPCODE_UNUSED) ++used;
+    for (int slot = used; slot < record.count; ++slot)  // every slot past count is unused
         if (record.opcodes[slot] != OPCODE_UNUSED) return false;  // a gap the compiler never leaves
     for (int slot = 0; slot < used; ++slot) {
         std::string slot_text;
@@ -167,14 +167,17 @@ bool line_in_form(const printer_words& words, const statement_record& record, co
     return true;
 }
 
-bool same_record(const statement_record& a, const statement_record& b) {
-    return a.line_kind == b.line_kind && std::memcmp(a.opcodes, b.opcodes, sizeof a.opcodes) == 0 &&
-           std::memcmp(a.arg1, b.arg1, sizeof a.arg1) == 0 &&
-           std::memcmp(a.arg2, b.arg2, sizeof a.arg2) == 0;
+bool same_record(const rule_view& a, const rule_view& b) {
+    if (a.line_kind != b.line_kind) return false;
+    int held = std::max(a.count, b.count);  // past both, every slot is unused in each
+    for (int slot = 0; slot < held; ++slot)
+        if (a.opcodes[slot] != b.opcodes[slot] || a.arg1[slot] != b.arg1[slot] || a.arg2[slot] != b.arg2[slot])
+            return false;
+    return true;
 }
 
 // Compiles the line into the (emptied) events table and compares.
-bool compiles_back(const std::string& line, const statement_record& record) {
+bool compiles_back(const std::string& line, const rule_view& record) {
     db.events.clear();
     bool same = compile_rule_line(line.c_str(), EVENTS_TABLE) == 0 && db.events.size() == 1 &&
                 same_record(db.events[0], record);
@@ -199,7 +202,7 @@ namespace {
 
 // The line of one record; compiling it back for comparison uses the events
 // table, which the caller has emptied.
-rule_source_line line_of(const printer_words& words, const statement_record& record, char chain_head) {
+rule_source_line line_of(const printer_words& words, const rule_view& record, char chain_head) {
     rule_source_line out;
     std::string lead = lead_word(record.line_kind, chain_head);
     if (lead.empty()) return out;
@@ -223,8 +226,8 @@ rule_source_line line_of(const printer_words& words, const statement_record& rec
 // lines compiled back look their words up through indexes.
 template <typename Print>
 auto with_tables_aside(Print print) {
-    std::vector<statement_record> events = std::move(db.events);
-    std::vector<statement_record> actions = std::move(db.actions);
+    rule_table events = std::move(db.events);
+    rule_table actions = std::move(db.actions);
     db.events.clear();
     db.actions.clear();
     auto result = [&] {
@@ -238,18 +241,18 @@ auto with_tables_aside(Print print) {
 
 }  // namespace
 
-rule_source_line rule_source_of(const statement_record& record, char chain_head) {
+rule_source_line rule_source_of(const rule_view& record, char chain_head) {
     return with_tables_aside([&](const auto&, const auto&) { return line_of(printer_words(), record, chain_head); });
 }
 
 std::vector<rule_source_line> rule_source(int table) {
     return with_tables_aside([&](const auto& events, const auto& actions) {
-        const std::vector<statement_record>& records = table == EVENTS_TABLE ? events : actions;
+        const rule_table& records = table == EVENTS_TABLE ? events : actions;
         printer_words words;
         std::vector<rule_source_line> lines;
         int depth = 0;
         char chain_head = 0;
-        for (const statement_record& record : records) {
+        for (const rule_view& record : records) {
             if (record.line_kind == KIND_END && depth > 0) --depth;
             if (record.line_kind == KIND_IF || record.line_kind == KIND_WHILE) chain_head = record.line_kind;
             rule_source_line line = line_of(words, record, chain_head);

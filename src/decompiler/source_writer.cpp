@@ -636,7 +636,7 @@ void write_rules(writer& w, source_section section, int table) {
     std::vector<rule_source_line> lines = rule_source(table);
     if (lines.empty()) return;
     std::fprintf(w.out, "\n%s\n", header_of(section));
-    const std::vector<statement_record>& records = table == EVENTS_TABLE ? db.events : db.actions;
+    const rule_table& records = table == EVENTS_TABLE ? db.events : db.actions;
     for (size_t i = 0; i < lines.size(); ++i) {
         const rule_source_line& line = lines[i];
         if (!line.exact) {

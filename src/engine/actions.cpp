@@ -126,17 +126,18 @@ bool action_has_effect(int code) {
     return code >= 0 && code < OPCODE_CODES && actions.effect[code] != nullptr;
 }
 
-// Performs all 16 slots in order, always: a halt or quit only sets the result,
+// Performs every slot in order, always: a halt or quit only sets the result,
 // and the last result opcode of the line wins. After every slot but `at`, the
 // at-location falls back to where the player is now, so a `go` earlier in the
-// line moves later `create`s along.
-int do_action_line(const statement_record& record) {
+// line moves later `create`s along. The unused slots after the line's last
+// one do nothing.
+int do_action_line(const rule_view& record) {
     action_context c;
     c.at_location = db.player_location;
-    for (int slot = 0; slot < OPCODE_SLOTS; ++slot) {
-        int code = record.opcodes[slot];
-        c.a1 = record.arg1[slot];
-        c.a2 = record.arg2[slot];
+    for (int slot = 0; slot < record.count; ++slot) {
+        int code = record.opcodes.values[slot];
+        c.a1 = record.arg1.values[slot];
+        c.a2 = record.arg2.values[slot];
         c.position1 = rule_object_position(c.a1);
         c.position2 = rule_object_position(c.a2);
         if (code >= 0 && code < OPCODE_CODES && actions.effect[code]) actions.effect[code](c);

@@ -137,9 +137,10 @@ bool condition_has_test(int code) {
     return code >= 0 && code < OPCODE_CODES && conditions.test[code] != nullptr;
 }
 
-// Evaluates all 16 slots, always: a random test draws even after an earlier
+// Evaluates every slot, always: a random test draws even after an earlier
 // slot failed. A negative code byte is the negated test of its absolute value.
-int test_condition_line(const statement_record& record, int verb, int noun1, int noun2, int noun3,
+// The unused slots after the line's last one hold, so they need no visit.
+int test_condition_line(const rule_view& record, int verb, int noun1, int noun2, int noun3,
                         int mode) {
     condition_context c;
     c.verb = verb;
@@ -148,12 +149,12 @@ int test_condition_line(const statement_record& record, int verb, int noun1, int
     c.noun3 = noun3;
     c.mode = mode;
     bool result = true;
-    for (int slot = 0; slot < OPCODE_SLOTS; ++slot) {
-        int code = record.opcodes[slot];
+    for (int slot = 0; slot < record.count; ++slot) {
+        int code = record.opcodes.values[slot];
         bool negated = code < 0;
         if (negated) code = -code;
-        c.a1 = record.arg1[slot];
-        c.a2 = record.arg2[slot];
+        c.a1 = record.arg1.values[slot];
+        c.a2 = record.arg2.values[slot];
         c.position = rule_object_position(c.a1);
         bool holds = run_condition(code, c);
         if (negated) holds = !holds;

@@ -97,10 +97,10 @@ constexpr int MODE_CONTINUED = 2;
 
 // 1 every slot holds, 0 some slot fails, -1 some slot fails although a verb
 // test and a noun test of the line both held (before negation).
-int test_condition_line(const statement_record& record, int verb, int noun1, int noun2, int noun3,
+int test_condition_line(const rule_view& record, int verb, int noun1, int noun2, int noun3,
                         int mode);
 // Performs all 16 slots; returns the last result opcode's RESULT_*, else 0.
-int do_action_line(const statement_record& record);
+int do_action_line(const rule_view& record);
 // Whether a (non-negated) condition code has a test, an action code an effect.
 bool condition_has_test(int code);
 bool action_has_effect(int code);

@@ -10,7 +10,7 @@ constexpr int MAX_DEPTH = MAX_BLOCK_DEPTH;  // blocks that can be open at once
 
 // Everything one pass knows, fresh for every pass.
 struct pass_state {
-    const std::vector<statement_record>* table = nullptr;
+    const rule_table* table = nullptr;
     bool actions = false;  // the actions pass, with its opener kinds and flags
     int verb = 0;
     int noun1 = 0;
@@ -75,7 +75,7 @@ bool stuck_in_a_loop(pass_state& p) {
 // An if or while line sets the truth value, an and line can only clear it, an
 // or line can only set it. A while line remembers where its loop starts; an
 // if line forgets it.
-void handle_condition(pass_state& p, const statement_record& record) {
+void handle_condition(pass_state& p, const rule_view& record) {
     if (p.skip[p.depth]) return;
     int t = p.actions ? test_condition_line(record, p.verb, p.noun1, p.noun2, p.noun3, p.continued)
                       : test_condition_line(record, 0, 0, 0, 0, p.mode);
@@ -120,7 +120,7 @@ void actions_action_result(pass_state& p, int r) {
 }
 
 // A false condition suppresses exactly the one action line after it.
-void handle_action(pass_state& p, const statement_record& record) {
+void handle_action(pass_state& p, const rule_view& record) {
     if (p.truth == 0 || p.skip[p.depth]) {
         p.truth = 1;
         return;
@@ -136,7 +136,7 @@ void handle_action(pass_state& p, const statement_record& record) {
 
 // An opener past the deepest level is ignored, so its closer closes the
 // enclosing block. The truth value is left for the block's first line.
-void handle_opener(pass_state& p, const statement_record& record) {
+void handle_opener(pass_state& p, const rule_view& record) {
     if (p.depth == MAX_DEPTH) return;
     ++p.depth;
     p.skip[p.depth] = p.truth == 0 || p.skip[p.depth - 1];
@@ -166,13 +166,13 @@ void handle_closer(pass_state& p) {
 // kind are passed over. Without loops each record is handled at most once, so
 // only a jump back can make a pass endless, and each is checked.
 void scan(pass_state& p) {
-    const std::vector<statement_record>& table = *p.table;
+    const rule_table& table = *p.table;
     for (p.index = 0; p.index < int(table.size()) && p.keep_scanning; ++p.index) {
         if (p.jumped && stuck_in_a_loop(p)) {
             p.keep_scanning = false;
             break;
         }
-        const statement_record& record = table[size_t(p.index)];
+        const rule_view record = table[size_t(p.index)];
         switch (record.line_kind) {
             case KIND_IF:
             case KIND_WHILE:

@@ -38,11 +38,11 @@ struct rule_tests {
 
 // What one record names, added to the rule's mentions. A negated action does
 // nothing when it runs, so it changes nothing either.
-void mention_record(const statement_record& record, int rule, rule_tests* tested, game_rules* out) {
+void mention_record(const rule_view& record, int rule, rule_tests* tested, game_rules* out) {
     keyword_table table = keywords_of_kind(record.line_kind);
     bool tests = is_condition_kind(record.line_kind);
     int at_location = -1;  // the location an "at" names for the next slot; -1 the player's
-    for (int slot = 0; slot < OPCODE_SLOTS; ++slot) {
+    for (int slot = 0; slot < record.count; ++slot) {
         int code = record.opcodes[slot];
         if (code == OPCODE_UNUSED) break;
         bool negated = code < 0;
@@ -90,13 +90,13 @@ void drop_repeated_mentions(std::vector<rule_mention>* mentions, size_t from) {
 // Cuts one table into rules, each record written back as its source line
 // indented by its block depth.
 void collect_table(int which, game_rules* out) {
-    const std::vector<statement_record>& table = which == EVENTS_TABLE ? db.events : db.actions;
+    const rule_table& table = which == EVENTS_TABLE ? db.events : db.actions;
     std::vector<rule_source_line> lines = rule_source(which);
     int number = 0;
     size_t rule_mentions_start = out->mentions.size();
     rule_tests tested;
     for (size_t i = 0; i < table.size(); ++i) {
-        const statement_record& record = table[i];
+        const rule_view& record = table[i];
         const rule_source_line& line = lines[i];
         bool starts_rule = record.line_kind == KIND_IF || record.line_kind == KIND_WHILE;
         if (number == 0 || (line.depth == 0 && starts_rule && !out->rules.back().lines.empty())) {

@@ -111,6 +111,7 @@ int draw_frame() {
     gfx_clear_screen(background_color);
     for (const text_rect& box : frame_boxes) gfx_draw_box(box.x1, box.y1, box.x2, box.y2, foreground_color);
     last_picture = 0;
+    picture_region_blank(true);
     transcript_forget_screen();
     mirror_clear(REGION_CONVERSATION);
     return 0;

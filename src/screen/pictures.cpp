@@ -18,6 +18,11 @@ gfx_color picture_colors[256];
 
 const char* problem = "";
 
+// The region blank and framed, and the colours it was drawn in.
+bool region_blank = false;
+gfx_color blank_background = 0;
+gfx_color blank_frame = 0;
+
 // Fills the first 2^depth (at most 128) entries of the picture colour table
 // with an even ramp from black to white.
 void build_grey_ramp(int bit_depth) {
@@ -83,6 +88,12 @@ private:
 
 const char* picture_problem() { return problem; }
 
+void picture_region_blank(bool blank) {
+    region_blank = blank;
+    blank_background = background_color;
+    blank_frame = foreground_color;
+}
+
 // Decodes the picture file at path into a fresh 384x256 surface, placing its
 // top-left pixel at (left, top), and copies the surface to the screen's
 // picture region. 0 when something was shown (rows never decoded stay
@@ -104,7 +115,10 @@ int load_picture(const char* path, int left, int top) {
     surface_sink sink(surface, left, top);
     int status = decode_picture(path, &sink, &problem);
     gfx_set_context(nullptr);
-    if (status == 0) gfx_blit(nullptr, 0, 0, surface, 0, 0, PICTURE_WIDTH - 1, PICTURE_HEIGHT - 1);
+    if (status == 0) {
+        gfx_blit(nullptr, 0, 0, surface, 0, 0, PICTURE_WIDTH - 1, PICTURE_HEIGHT - 1);
+        region_blank = false;
+    }
     gfx_destroy_context(surface);
     return status;
 }
@@ -121,9 +135,11 @@ int show_picture(text_ref name) {
         picture_path(pool_text(name), path);
         if (load_picture(path, 0, 0) == 0) return 0;
     }
-    const text_rect* box = region_frame_box(REGION_PICTURE);
     gfx_set_context(nullptr);
+    if (region_blank && blank_background == background_color && blank_frame == foreground_color) return -1;
+    const text_rect* box = region_frame_box(REGION_PICTURE);
     gfx_fill_box(box->x1, box->y1, box->x2, box->y2, background_color);
     gfx_draw_box(box->x1, box->y1, box->x2, box->y2, foreground_color);
+    picture_region_blank(true);
     return -1;
 }

@@ -200,6 +200,10 @@ int show_picture(text_ref name);
 // off, no memory, no file), -2 (not a PNG) or -3 (header not accepted).
 // Leaves the screen as the drawing target.
 int load_picture(const char* path, int left, int top);
+// The picture region is blank and framed in the current colours (draw_frame
+// has just drawn it so), or something else may be on it: the blanking of a
+// missing picture is left out while the region is blank already.
+void picture_region_blank(bool blank);
 // Why the last load_picture stopped short of IEND or failed ("" when it read
 // the picture to its end), for tests and tools; the player shows nothing.
 const char* picture_problem();

@@ -141,6 +141,7 @@ int text_out(const char* text) { return text_out_at(text, 0); }
 int text_out_at(const char* text, int indent) {
     const text_rect* r = region_text_rect(output_region);
     if (!r) return -1;
+    if (output_region == REGION_PICTURE) picture_region_blank(false);
     return wrap_text(text, r->x1, r->y1, r->x2, r->y2, &screen_text_style, output_flags, indent);
 }
 

@@ -95,3 +95,52 @@ TEST_F(Tables, GrowingCreatesSkippedRecordsWithDefaultsAndNeverShrinks) {
 }
 
 }  // namespace
+
+namespace {
+
+// A rule table hands back every record exactly as it was put in, whatever
+// its slots hold: gaps, arguments under blank opcodes, all sixteen used or
+// none; shortening it and changing a kind touch only what they should.
+TEST(RuleTable, RecordsReadBackExactly) {
+    std::vector<statement_record> records(5);
+    records[0].line_kind = 'c';
+    records[0].opcodes[0] = int8_t(-'c');
+    records[0].arg1[0] = 7;
+    records[1].opcodes[3] = 'o';  // a gap before it
+    records[1].arg2[15] = -1;     // an argument under a blank opcode, last slot
+    for (int i = 0; i < OPCODE_SLOTS; ++i) records[2].opcodes[i] = '+', records[2].arg1[i] = int16_t(i), records[2].arg2[i] = int16_t(-i);
+    records[3].line_kind = '{';
+    records[4].arg1[0] = 300;  // nothing but an argument
+    rule_table table = records;
+    ASSERT_EQ(table.size(), records.size());
+    auto same = [](const statement_record& a, const statement_record& b) {
+        return a.line_kind == b.line_kind && std::memcmp(a.opcodes, b.opcodes, sizeof a.opcodes) == 0 &&
+               std::memcmp(a.arg1, b.arg1, sizeof a.arg1) == 0 && std::memcmp(a.arg2, b.arg2, sizeof a.arg2) == 0;
+    };
+    for (size_t i = 0; i < records.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(same(table[i], records[i]));
+        for (int slot = 0; slot < OPCODE_SLOTS; ++slot) {
+            EXPECT_EQ(table[i].opcodes[slot], records[i].opcodes[slot]);
+            EXPECT_EQ(table[i].arg2[slot], records[i].arg2[slot]);
+        }
+    }
+    EXPECT_EQ(table[3].count, 0);
+    EXPECT_EQ(table[0].count, 1);
+
+    table.set_kind(1, 'x');
+    EXPECT_EQ(table[1].line_kind, 'x');
+    EXPECT_TRUE(same(table[2], records[2]));
+    table.resize(2);
+    table.push_back(records[4]);
+    ASSERT_EQ(table.size(), 3u);
+    EXPECT_TRUE(same(table.back(), records[4]));
+    EXPECT_TRUE(same(table[0], records[0]));
+    table.resize(5);
+    EXPECT_TRUE(same(table[4], statement_record{}));
+    table.pop_back();
+    table.clear();
+    EXPECT_TRUE(table.empty());
+}
+
+}  // namespace

@@ -392,7 +392,7 @@ TEST_F(Interpreter, BlockKinds) {
         build_world();
         db.variables.resize(10);
         db.actions = {if_line({{COND_VERB, 1}}), open_block(c.kind)};
-        db.actions.insert(db.actions.end(), c.inside.begin(), c.inside.end());
+        for (const statement_record& r : c.inside) db.actions.push_back(r);
         db.actions.push_back(close_block());
         db.actions.push_back(if_line({{COND_VERB, 1}}));
         db.actions.push_back(then_line({add(B), {ACT_CONTINUE}}));

@@ -459,7 +459,13 @@ TEST(Decompile, TheRulePrinterGivesOneLinePerRecordAndLeavesTheTables) {
     EXPECT_TRUE(rule_source(EVENTS_TABLE).empty());
     EXPECT_EQ(rule_source_of(before[2], KIND_WHILE).text, "while lt rings 3");
     ASSERT_EQ(db.actions.size(), before.size());
-    EXPECT_EQ(std::memcmp(db.actions.data(), before.data(), before.size() * sizeof before[0]), 0);
+    for (size_t i = 0; i < before.size(); ++i) {
+        statement_record after = db.actions[i];
+        EXPECT_EQ(after.line_kind, before[i].line_kind);
+        EXPECT_EQ(std::memcmp(after.opcodes, before[i].opcodes, sizeof after.opcodes), 0);
+        EXPECT_EQ(std::memcmp(after.arg1, before[i].arg1, sizeof after.arg1), 0);
+        EXPECT_EQ(std::memcmp(after.arg2, before[i].arg2, sizeof after.arg2), 0);
+    }
     EXPECT_TRUE(db.events.empty());
 }
 

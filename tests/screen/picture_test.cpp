@@ -752,6 +752,23 @@ TEST_F(ShowPicture, MissingFileBlanksOnceAndIsNotRetried) {
     EXPECT_TRUE(blank_and_framed());
 }
 
+// A blank region is not blanked again, but text written on it, or a picture
+// shown on it, makes the next missing picture blank it.
+TEST_F(ShowPicture, MissingPictureBlanksWhateverTheRegionLastShowed) {
+    EXPECT_EQ(show_picture(stored("none.png")), -1);
+    EXPECT_TRUE(blank_and_framed());
+    output_region = REGION_PICTURE;
+    output_flags = 0;
+    text_out("WRITTEN ON THE PICTURE");
+    ASSERT_FALSE(blank_and_framed());
+    EXPECT_EQ(show_picture(stored("none.png")), -1);
+    EXPECT_TRUE(blank_and_framed());
+    write_plain("a.png", 200, 10, 10);
+    ASSERT_EQ(show_picture(stored("a.png")), 0);
+    EXPECT_EQ(show_picture(0), -1);
+    EXPECT_TRUE(blank_and_framed());
+}
+
 TEST_F(ShowPicture, NoPictureBlanksUnlessTheLastRequestWasNoneToo) {
     write_plain("a.png", 200, 10, 10);
     ASSERT_EQ(show_picture(stored("a.png")), 0);

@@ -7,5 +7,5 @@
 #include "../../engine/engine.h"
 
 static_assert(std::is_same_v<decltype(&test_condition_line),
-                             int (*)(const statement_record&, int, int, int, int, int)>,
+                             int (*)(const rule_view&, int, int, int, int, int)>,
               "test_condition_line changed: update its name in QUV_NEVER_WAIT (src/platform/web/CMakeLists.txt)");
