@@ -35,3 +35,5 @@ if [ ! -f "$work/CMakeCache.txt" ]; then
 fi
 cmake --build "$work" --parallel "$(nproc)"
 echo "web player: $native/web"
+# The studio beside the player (its tool build is in the CMake project above).
+"$root/src/platform/web/studio/build.sh" "$native/web/studio"
