@@ -4,6 +4,7 @@
 // player read and, at every wait, how far the output had got and where the
 // game stood.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -44,9 +45,20 @@ child_state child;
 // player's location, the loop's stage, the step whose line was typed then
 // (-1 the runner's own answer, -2 none: the end) and the length of the
 // location's regions as they stand, then those regions' text.
-void note_wait(long typed, const std::string& regions) {
+// How much output has been written. In the browser, ftell on the redirected
+// standard output stays 0; the file's size, which only grows, is the same.
+long output_offset() {
     std::fflush(stdout);
-    std::fprintf(child.waits, "%ld %d %d %ld %zu\n", std::ftell(stdout), int(db.player_location),
+#ifdef __EMSCRIPTEN__
+    struct stat info;
+    return fstat(1, &info) == 0 ? long(info.st_size) : -1;
+#else
+    return std::ftell(stdout);
+#endif
+}
+
+void note_wait(long typed, const std::string& regions) {
+    std::fprintf(child.waits, "%ld %d %d %ld %zu\n", output_offset(), int(db.player_location),
                  int(game_loop_stage()), typed, regions.size());
     std::fwrite(regions.data(), 1, regions.size(), child.waits);
     std::fflush(child.waits);

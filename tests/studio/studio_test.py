@@ -24,6 +24,7 @@ from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
+from selenium.webdriver.support.ui import Select
 
 WEB = os.environ.get("QUV_WEB_DIR", "")
 SCRATCH = os.environ.get("QUV_SCRATCH", tempfile.gettempdir())
@@ -171,11 +172,10 @@ class Studio(unittest.TestCase):
         return self.until("the game to wait for a key",
                           lambda: (self.game_state() or {}).get("waitingForKey"))
 
-    def play(self, keys):
-        frame = self.browser.find_element(By.ID, "game")
-        self.browser.switch_to.frame(frame)
-        self.browser.find_element(By.TAG_NAME, "body").send_keys(keys)
-        self.browser.switch_to.default_content()
+    def play(self, *keys):
+        """Keys typed into the play pane, as a player clicks it and types."""
+        self.browser.find_element(By.ID, "game").click()
+        ActionChains(self.browser).send_keys(*keys).perform()
 
     def transcript(self):
         return self.js("return document.getElementById('game').contentWindow.quvPage.transcript()")
@@ -253,16 +253,26 @@ class Editing(Studio):
 
 
 class Playing(Studio):
-    def answer_restore_question(self):
-        self.settle_game()
-        if self.transcript().rstrip().endswith("(y/n)"):
-            self.play("n")
+    def to_first_prompt(self):
+        """Plays past the opening screens and questions until the start
+        location is shown (the game then reads a command)."""
+        text = self.main_text()
+        start = [line.split("=", 1)[1].strip() for line in text.split("\n") if line.startswith("StartLocation=")][0]
+        _, entry = section_line(text, "[Locations]", "#%s," % start)
+        name = entry.split(",")[1]
+        for _ in range(6):
             self.settle_game()
+            if name in self.transcript():
+                return
+            # A key ends an opening screen; "n" also answers the restore question.
+            self.play("n")
+            self.until("the key taken", lambda: self.game_state()["inputs"] == 0)
+        self.fail("the start location %s is never shown: %s" % (name, self.transcript()))
 
     def test_a_command_plays_and_a_restart_marks_the_changed_reply(self):
         self.new_project()
         main = self.js("return studio.project.main")
-        self.answer_restore_question()
+        self.to_first_prompt()
         self.play("xyzzy" + Keys.ENTER)
         self.until("the reply", lambda: self.game_state()["waitingForKey"] and "xyzzy" in self.transcript())
         number, line = section_line(self.main_text(), "[Sysmsg]", "#1,")
@@ -303,6 +313,7 @@ class Playing(Studio):
                          "* this one fails", "> xyzzy", "Nothing like this is ever said"])
         self.browser.find_element(By.ID, "tab-tests").click()
         self.until("the save", lambda: self.js("return !studio.files.get('extra.test').unsaved"))
+        Select(self.browser.find_element(By.ID, "test-file")).select_by_visible_text("extra.test")
         self.browser.find_element(By.ID, "run-tests").click()
         summary = self.until("the report", lambda: "2 tests" in self.browser.find_element(By.ID, "test-summary").text
                              and self.browser.find_element(By.ID, "test-summary").text)

@@ -416,7 +416,7 @@ function renderReplay(differences) {
 $('restart').onclick = restartGame;
 $('fresh-start').onclick = () => { renderReplay(null); startGame(false); };
 document.addEventListener('keydown', (e) => {
-  if (e.key === 'Enter' && e.shiftKey && (e.ctrlKey || e.metaKey) && studio.project) {
+  if (e.key === 'Enter' && e.shiftKey && (e.ctrlKey || e.metaKey) && studio.project && !e.defaultPrevented) {
     e.preventDefault();
     restartGame();
   }

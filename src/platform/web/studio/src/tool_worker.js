@@ -37,9 +37,14 @@ function writeTree(FS, root, files) {
   }
 }
 
+// Every file under `folder` (or the file itself) into `into`, by path.
 function readTree(FS, folder, into) {
   let names;
   try {
+    if (!FS.isDir(FS.stat(folder).mode)) {
+      into[folder] = FS.readFile(folder);
+      return;
+    }
     names = FS.readdir(folder);
   } catch (e) {
     return;
@@ -61,6 +66,8 @@ async function run(job) {
   const tool = await createQuvTool({
     thisProgram: 'quv',
     noInitialRun: true,
+    // The C library reads its environment as it starts, before callMain.
+    preRun: [(m) => Object.assign(m.ENV, job.env || {})],
     print: (line) => { out += line + '\n'; },
     printErr: (line) => { err += line + '\n'; },
     instantiateWasm(imports, done) {
@@ -74,7 +81,6 @@ async function run(job) {
   writeTree(FS, PROJECT, job.files || {});
   if (job.extra) writeTree(FS, '', job.extra);
   FS.chdir(PROJECT);
-  Object.assign(tool.ENV, job.env || {});
   let status;
   try {
     status = tool.callMain(job.args);
