@@ -24,6 +24,8 @@ install(DIRECTORY examples/pictures DESTINATION ${QUV_INSTALL_DATADIR}/examples
 # (quv --export-web copies it from there).
 install(DIRECTORY ${CMAKE_BINARY_DIR}/web/ DESTINATION ${QUV_INSTALL_DATADIR}/web OPTIONAL
   FILES_MATCHING PATTERN "index.html" PATTERN "player.*" PATTERN "quv.js" PATTERN "quv.wasm")
+# The studio beside it (quv --export-studio copies both).
+install(DIRECTORY ${CMAKE_BINARY_DIR}/web/studio/ DESTINATION ${QUV_INSTALL_DATADIR}/web/studio OPTIONAL)
 
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # The manual pages carry the project's version.

@@ -2,9 +2,11 @@
 chromium-driver by python3-selenium, with the built web folder (the player
 and studio/ beside it) served on 127.0.0.1.
 
-Run by CTest with QUV_WEB_DIR (the built web folder), QUV_SOURCE_DIR and
-QUV_SCRATCH set, and the case's name as the argument. A missing browser,
-driver or build fails the run.
+Each test serves the folder `quv --export-studio` writes from the built web
+folder. Run by CTest with QUV_BINARY (the native quv), QUV_WEB_DIR (the
+built web folder, for the accessibility audit's script) and QUV_SCRATCH set,
+and the case's name as the argument. A missing browser, driver or build
+fails the run.
 """
 import functools
 import http.server
@@ -12,6 +14,7 @@ import io
 import json
 import os
 import shutil
+import subprocess
 import sys
 import tempfile
 import threading
@@ -26,6 +29,7 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import Select
 
+QUV = os.environ.get("QUV_BINARY", "")
 WEB = os.environ.get("QUV_WEB_DIR", "")
 SCRATCH = os.environ.get("QUV_SCRATCH", tempfile.gettempdir())
 CHROMIUM = "/usr/bin/chromium"
@@ -89,9 +93,14 @@ class Studio(unittest.TestCase):
         for name in ["quv.wasm", "studio/index.html", "studio/quv-tool.wasm", "studio/studio.js"]:
             self.assertTrue(os.path.exists(os.path.join(WEB, name)),
                             "%s is not built in %s (run scripts/web.sh)" % (name, WEB))
-        self.downloads = fresh_folder(self.id().split(".")[-1] + "-downloads")
+        name = self.id().split(".")[-1]
+        site = fresh_folder(name + "-site")
+        run = subprocess.run([QUV, "--export-studio=" + site], capture_output=True, text=True, timeout=60)
+        self.assertEqual(run.returncode, 0, run.stderr)
+        self.assertIn("open studio/index.html", run.stdout)
+        self.downloads = fresh_folder(name + "-downloads")
         self.browser = start_browser(self.downloads)
-        self.server = Server(WEB)
+        self.server = Server(site)
         self.extra_servers = []
 
     def tearDown(self):
@@ -333,16 +342,21 @@ class Playing(Studio):
 
 
 class Publishing(Studio):
-    def downloaded(self, suffix):
+    def downloaded(self, suffix, wanted=lambda name: True):
+        """The path of the finished download whose name ends with `suffix`."""
         def found():
-            names = [n for n in os.listdir(self.downloads) if n.endswith(suffix)]
-            return names and not any(n.endswith(".crdownload") for n in os.listdir(self.downloads)) and names[0]
+            names = os.listdir(self.downloads)
+            if any(n.endswith(".crdownload") for n in names):
+                return None
+            hits = [n for n in names if n.endswith(suffix) and wanted(n)]
+            return hits and hits[0]
         return os.path.join(self.downloads, self.until("the download", found))
 
     def test_the_published_page_plays_from_a_server_and_the_project_opens_again(self):
         self.new_project()
         main = self.js("return studio.project.main")
         files = self.js("return Object.keys(studio.contents()).sort()")
+        project_address = self.browser.current_url
         self.browser.find_element(By.ID, "tab-publish").click()
         self.browser.find_element(By.ID, "download-web").click()
         site = fresh_folder("published-site")
@@ -355,17 +369,11 @@ class Publishing(Studio):
         self.until("the published game", lambda: self.js("return window.quvPage && quvPage.state().waitingForKey"))
         self.assertTrue(self.js("return quvPage.transcript()").strip())
         # The project zip holds every file and opens as a new project.
-        self.browser.get(self.server.url + "studio/index.html#project=" + self.js("return ''"))
-        self.browser.back()
+        self.browser.get(project_address)
         self.until("the project", lambda: self.js("return !!(window.studio && studio.ready && studio.project)"))
         self.browser.find_element(By.ID, "tab-publish").click()
         self.browser.find_element(By.ID, "download-project").click()
-        project_zip = self.downloaded(".zip") if False else None
-        def project_download():
-            names = [n for n in os.listdir(self.downloads) if n.endswith(".zip") and not n.endswith("-web.zip")]
-            return names and names[0]
-        project_zip = os.path.join(self.downloads, self.until("the project zip", project_download))
-        time.sleep(0.5)
+        project_zip = self.downloaded(".zip", lambda n: not n.endswith("-web.zip"))
         with zipfile.ZipFile(project_zip) as z:
             self.assertEqual(sorted(z.namelist()), files)
         self.browser.get(self.server.url + "studio/index.html")
@@ -379,7 +387,6 @@ class Publishing(Studio):
 class Access(Studio):
     def test_no_serious_accessibility_finding_and_panes_stack_when_narrow(self):
         self.new_project()
-        self.settle_game() if False else None
         axe = open(os.path.join(WEB, "studio-test", "axe.min.js")).read()
         self.js(axe)
         for tab in ["tab-play", "tab-index", "tab-tests", "tab-publish"]:

@@ -73,7 +73,7 @@ const editorExtensions = [
     { key: 'Escape', run: () => false },
     indentWithTab,
   ]),
-  EditorView.contentAttributes.of({ 'aria-label': 'Source' }),
+  EditorView.contentAttributes.of({ 'aria-label': 'Source', tabindex: '0' }),
   EditorView.updateListener.of((update) => { if (update.docChanged) sourceChanged(); }),
 ];
 
