@@ -226,6 +226,19 @@ class Editing(Studio):
         self.replace_line(main, "then mesage 1", "then message 1")
         findings = self.findings_after_typing()
         self.assertFalse([f for f in findings if "mesage" in f["message"] or f["line"] == typed_line], findings)
+        # Completion offers the keywords of the table and the game's numbered
+        # messages with their texts.
+        self.keys(Keys.END, Keys.ENTER, "then mes")
+        options = self.until("the completions", lambda: self.browser.find_elements(
+            By.CSS_SELECTOR, ".cm-tooltip-autocomplete li"))
+        self.assertIn("message", [o.text.split()[0] for o in options])
+        self.keys(Keys.ESCAPE, "sage ")
+        ActionChains(self.browser).key_down(Keys.CONTROL).send_keys(" ").key_up(Keys.CONTROL).perform()
+        _, first_message = section_line(self.main_text(), "[Messages]", "#")
+        number, text = first_message[1:].split(",", 1)
+        options = self.until("the message numbers", lambda: [o.text for o in self.browser.find_elements(
+            By.CSS_SELECTOR, ".cm-tooltip-autocomplete li") if o.text.startswith(number)])
+        self.assertIn(text[:20], options[0])
 
     def test_edits_survive_a_reload_and_a_second_tab_is_warned(self):
         self.new_project()
@@ -400,7 +413,21 @@ class Access(Studio):
                   .filter((v) => v.impact === 'serious' || v.impact === 'critical')
                   .map((v) => v.id + ': ' + v.nodes.map((n) => n.target.join(' ')).join(', '))));""")
             self.assertEqual(found, [], tab)
-        # Every control is reached with Tab alone, and Escape then Tab leaves the editor.
+        # The keyboard alone: Escape then Tab leaves the editor (even with a
+        # line selected, as a jump to a problem leaves it), and Tab goes on
+        # to the game's panes.
+        self.browser.find_element(By.ID, "tab-play").click()
+        self.js("studio.goTo(studio.project.main, 1)")
+        self.keys(Keys.ESCAPE, Keys.TAB)
+        reached = []
+        for _ in range(40):
+            reached.append(self.js("const e = document.activeElement; return e.id || e.className || e.tagName"))
+            if reached[-1] == "restart":
+                break
+            self.keys(Keys.TAB)
+        self.assertNotEqual(reached[0], "cm-content", reached)
+        self.assertIn("tab-play", reached)
+        self.assertEqual(reached[-1], "restart", reached)
         self.browser.set_window_size(800, 1100)
         editor = self.browser.find_element(By.ID, "editor-pane").rect
         side = self.browser.find_element(By.ID, "side").rect

@@ -69,8 +69,10 @@ const editorExtensions = [
   autocompletion({ override: [advCompletion(() => gameNames(textFiles().map(([, f]) => f.state.doc.toString())))] }),
   keymap.of([
     { key: 'Mod-Shift-Enter', run: () => { restartGame(); return true; } },
+    // Escape, then Tab, leaves the editor, whatever else Escape does first
+    // (closing a list, collapsing the selection).
+    { key: 'Escape', run: (v) => { v.setTabFocusMode(2000); return false; } },
     ...completionKeymap, ...searchKeymap, ...historyKeymap, ...lintKeymap, ...defaultKeymap,
-    { key: 'Escape', run: () => false },
     indentWithTab,
   ]),
   EditorView.contentAttributes.of({ 'aria-label': 'Source', tabindex: '0' }),
@@ -79,7 +81,6 @@ const editorExtensions = [
 
 const view = new EditorView({ parent: $('editor'), state: EditorState.create({ doc: '' }) });
 studio.view = view;
-// Tab moves focus out of the editor after Escape (CodeMirror's own rule).
 
 function textFiles() {
   return [...studio.files].filter(([, f]) => !f.binary);
