@@ -279,7 +279,9 @@ function renderProblems() {
   list.textContent = '';
   const n = studio.findings.length;
   $('problem-count').textContent = n ? `(${n})` : '';
-  say(n === 0 ? 'No problems found.' : `${n} ${n === 1 ? 'problem' : 'problems'} found.`);
+  // Said (and so announced) only when the count changes, not at every pause.
+  if (n !== studio.saidCount) say(n === 0 ? 'No problems found.' : `${n} ${n === 1 ? 'problem' : 'problems'} found.`);
+  studio.saidCount = n;
   if (n === 0) {
     list.append(Object.assign(document.createElement('li'), { textContent: 'None: the checker finds nothing to report.' }));
     return;
@@ -301,7 +303,7 @@ function renderProblems() {
 
 // ---------------------------------------------------------------- the play pane
 
-const gameFrame = $('game');
+let gameFrame = $('game');
 
 function gameBase() { return studio.project.main.replace(/\.adv$/i, ''); }
 
@@ -354,6 +356,12 @@ async function startGame(replayKeys) {
   const keys = replayKeys ? studio.play.keys.slice() : [];
   if (!replayKeys) studio.play.keys = [];
   const focusGame = document.activeElement === gameFrame || gameFrame.parentElement.contains(document.activeElement);
+  // A fresh frame each time: the player's page asks before it is left while
+  // a game runs, and a frame taken away asks nothing.
+  const frame = gameFrame.cloneNode(false);
+  frame.removeAttribute('src');
+  gameFrame.replaceWith(frame);
+  gameFrame = frame;
   gameFrame.onload = () => {
     const w = gameFrame.contentWindow;
     keepFocus(w, focusGame);
@@ -620,6 +628,7 @@ async function openProject(id) {
   studio.files = new Map();
   studio.current = null;
   studio.play = { snapshot: null, keys: [], restarts: 0 };
+  studio.saidCount = null;
   const records = await store.projectFiles(id);
   records.sort((a, b) => (a.name === project.main ? -1 : b.name === project.main ? 1 : a.name.localeCompare(b.name)));
   for (const r of records) {
