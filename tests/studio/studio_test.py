@@ -4,7 +4,8 @@ and studio/ beside it) served on 127.0.0.1.
 
 Each test serves the folder `quv --export-studio` writes from the built web
 folder. Run by CTest with QUV_BINARY (the native quv), QUV_WEB_DIR (the
-built web folder, for the accessibility audit's script) and QUV_SCRATCH set,
+built web folder), QUV_SOURCE_DIR (for the accessibility audit's script) and
+QUV_SCRATCH set,
 and the case's name as the argument. A missing browser, driver or build
 fails the run.
 """
@@ -31,6 +32,9 @@ from selenium.webdriver.support.ui import Select
 
 QUV = os.environ.get("QUV_BINARY", "")
 WEB = os.environ.get("QUV_WEB_DIR", "")
+# The audit's script, installed with the studio's packages by its build.
+AXE = os.path.join(os.environ.get("QUV_SOURCE_DIR", ""), "src", "platform", "web", "studio", "node_modules",
+                   "axe-core", "axe.min.js")
 SCRATCH = os.environ.get("QUV_SCRATCH", tempfile.gettempdir())
 CHROMIUM = "/usr/bin/chromium"
 DRIVER = "/usr/bin/chromedriver"
@@ -90,6 +94,7 @@ class Studio(unittest.TestCase):
     def setUp(self):
         for path, what in [(CHROMIUM, "chromium"), (DRIVER, "chromium-driver")]:
             self.assertTrue(os.access(path, os.X_OK), what + " is not installed (scripts/setup.sh installs it)")
+        self.assertTrue(os.path.exists(AXE), "axe-core is not installed (scripts/web.sh installs it)")
         for name in ["quv.wasm", "studio/index.html", "studio/quv-tool.wasm", "studio/studio.js"]:
             self.assertTrue(os.path.exists(os.path.join(WEB, name)),
                             "%s is not built in %s (run scripts/web.sh)" % (name, WEB))
@@ -400,7 +405,7 @@ class Publishing(Studio):
 class Access(Studio):
     def test_no_serious_accessibility_finding_and_panes_stack_when_narrow(self):
         self.new_project()
-        axe = open(os.path.join(WEB, "studio-test", "axe.min.js")).read()
+        axe = open(AXE).read()
         self.js(axe)
         for tab in ["tab-play", "tab-index", "tab-tests", "tab-publish"]:
             self.browser.find_element(By.ID, tab).click()

@@ -7,5 +7,5 @@ foreach(case Editing Playing Publishing Access)
   add_test(NAME studio.${case}
     COMMAND /usr/bin/python3 -W ignore ${CMAKE_CURRENT_LIST_DIR}/studio_test.py ${case})
   set_tests_properties(studio.${case} PROPERTIES TIMEOUT 300 ENVIRONMENT
-    "QUV_BINARY=$<TARGET_FILE:quv>;QUV_WEB_DIR=${QUV_WEB_DIR};QUV_SCRATCH=${scratch}")
+    "QUV_BINARY=$<TARGET_FILE:quv>;QUV_WEB_DIR=${QUV_WEB_DIR};QUV_SOURCE_DIR=${CMAKE_SOURCE_DIR};QUV_SCRATCH=${scratch}")
 endforeach()

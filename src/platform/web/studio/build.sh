@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the studio page into OUT (scripts/web.sh gives build/web/studio):
-# installs its npm packages as package-lock.json pins them, writes the
+# installs its npm packages as package-lock.json pins them (the browser
+# tests take axe-core from node_modules/ here), writes the
 # program's tables for the editor, bundles the page, its worker and Graphviz
 # with esbuild, and copies the page's files and the starting project (the
 # tutorial's game when examples/tutorial/ exists, else the demo). The tool
@@ -23,9 +24,6 @@ esbuild=node_modules/.bin/esbuild
 "$esbuild" src/graphviz_entry.js --bundle --minify --format=iife --global-name=QuvGraphviz --target=es2020 \
   --outfile="$out/graphviz.js" --log-level=warning
 cp page/* "$out/"
-# The axe-core audit of the browser tests reads it from here.
-mkdir -p "$out/../studio-test"
-cp node_modules/axe-core/axe.min.js "$out/../studio-test/axe.min.js"
 
 # The starting project.
 starter="$out/starter"
