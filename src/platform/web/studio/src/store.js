@@ -69,12 +69,6 @@ export const deleteProject = (id) =>
     t.objectStore('projects').delete(id);
   });
 
-export const renameProject = (id, name) =>
-  transaction(['projects'], 'readwrite', async (t) => {
-    const p = await request(t.objectStore('projects').get(id));
-    if (p) t.objectStore('projects').put({ ...p, name, modified: Date.now() });
-  });
-
 // Saves one file if the stored one is still at revision `baseRev` (0: the
 // file is new). Returns {saved: true, rev} or {saved: false, stored} with the
 // record another tab wrote.
@@ -90,6 +84,3 @@ export const saveFile = (project, name, content, baseRev, force = false) =>
     if (p) t.objectStore('projects').put({ ...p, modified: Date.now() });
     return { saved: true, rev };
   });
-
-export const deleteFile = (project, name) =>
-  transaction(['files'], 'readwrite', (t) => request(t.objectStore('files').delete([project, name])));
