@@ -30,6 +30,8 @@ install(DIRECTORY ${CMAKE_BINARY_DIR}/web/ DESTINATION ${QUV_INSTALL_DATADIR}/we
   FILES_MATCHING PATTERN "index.html" PATTERN "player.*" PATTERN "quv.js" PATTERN "quv.wasm"
   PATTERN "store.js" PATTERN "text-view.js" PATTERN "sw.js" PATTERN "manifest.webmanifest"
   PATTERN "favicon.png" PATTERN "quv.svg" PATTERN "quv-256.png")
+# The studio beside it (quv --export-studio copies both).
+install(DIRECTORY ${CMAKE_BINARY_DIR}/web/studio/ DESTINATION ${QUV_INSTALL_DATADIR}/web/studio OPTIONAL)
 
 # The project's address on the web: the package's homepage, and where the
 # software centres' metainfo says the screenshots of docs/ are published.

@@ -48,3 +48,5 @@ if ! cmp -s "$root/tests/web/package-lock.json" "$tools/package-lock.json" ||
   (cd "$tools" && npm ci --no-audit --no-fund --loglevel=error)
 fi
 echo "browser test tools: $tools"
+# The studio beside the player (its tool build is in the CMake project above).
+"$root/src/platform/web/studio/build.sh" "$native/web/studio"

@@ -211,6 +211,12 @@ int quv_main(int argc, char** argv) {
         std::fprintf(stderr, "quv: %s\n", failure_reason());
         return EXIT_BAD_OPTION;
     }
+    // The studio needs no game.
+    if (studio_export_folder()) {
+        if (export_studio(studio_export_folder()) == 0) return 0;
+        std::fprintf(stderr, "quv: %s\n", failure_reason());
+        return EXIT_BAD_OPTION;
+    }
     // The export and index folders too, even when --open moves on to the
     // game's folder.
     std::string export_folder = web_export_folder() ? absolute_folder(web_export_folder()) : "";

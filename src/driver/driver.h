@@ -76,6 +76,8 @@ const char* file_to_open();
 const char* web_export_folder();
 // The folder --index named, or null when it was not given.
 const char* index_folder();
+// The folder --export-studio named, or null when it was not given.
+const char* studio_export_folder();
 
 // What the run does besides playing or compiling, from the options.
 constexpr int EXTRA_PLAY = 0;       // nothing: the run modes decide
@@ -111,6 +113,13 @@ int enter_folder_of_file(const std::string& file);
 // web player's files, the game as a compiled game file and its pictures.
 // 0, or -1 with failure_reason() saying what could not be done.
 int export_web(const std::string& folder);
+
+// ---------------------------------------------------------------- --export-studio=DIR
+
+// Writes a folder that serves the studio from a static web server: the web
+// player's files and the studio's beside them; no game is read. 0, or -1 with
+// failure_reason() saying what could not be done.
+int export_studio(const std::string& folder);
 
 // ---------------------------------------------------------------- pointing at the checker
 

@@ -26,6 +26,7 @@ struct noted_options {
     std::optional<int> scale;
     std::optional<std::string> open;
     std::optional<std::string> export_web;
+    std::optional<std::string> export_studio;
     std::optional<std::string> index;
     std::optional<std::string> test;
     std::optional<int> status;  // STATUS_ALWAYS or STATUS_QUIET
@@ -68,6 +69,11 @@ int take_keys(const char* value) { return take_file(&noted.keys, "--keys", value
 int take_transcript(const char* value) { return take_file(&noted.transcript, "--transcript", value); }
 int take_font(const char* value) { return take_file(&noted.font, "--font", value); }
 int take_export_web(const char* value) { return take_file(&noted.export_web, "--export-web", value); }
+int take_export_studio(const char* value) {
+    if (!*value) return refuse("--export-studio", "a folder name", value);
+    noted.export_studio = value;
+    return OPTION_GO_ON;
+}
 int take_index(const char* value) {
     if (!*value) return refuse("--index", "a folder name", value);
     noted.index = value;
@@ -149,6 +155,7 @@ constexpr extra_option EXTRA_OPTIONS[] = {
     {"--font=", "FILE", "Draw texts in another 8x14 PSF font", take_font},
     {"--open=", "FILE", "Play FILE in its own folder (for desktops)", take_open},
     {"--export-web=", "DIR", "Write a web page that plays the game into DIR", take_export_web},
+    {"--export-studio=", "DIR", "Write the studio (edit, check, play in a browser) into DIR", take_export_studio},
     {"--index=", "DIR", "Write the game's index (map, tables, rules) into DIR", take_index},
     {"--terminal", "", "Play in this terminal: text out, typed lines in", take_terminal},
     {"--status=", "WHEN", "Status line alone: always (each change) or quiet", take_status},
@@ -243,6 +250,8 @@ int apply_extra_options() {
 const char* file_to_open() { return noted.open ? noted.open->c_str() : nullptr; }
 
 const char* web_export_folder() { return noted.export_web ? noted.export_web->c_str() : nullptr; }
+
+const char* studio_export_folder() { return noted.export_studio ? noted.export_studio->c_str() : nullptr; }
 
 const char* index_folder() { return noted.index ? noted.index->c_str() : nullptr; }
 

@@ -4,6 +4,7 @@
 // player read and, at every wait, how far the output had got and where the
 // game stood.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -44,9 +45,20 @@ child_state child;
 // player's location, the loop's stage, the step whose line was typed then
 // (or TYPED_RUNNER_ANSWER, TYPED_THE_END) and the length of the
 // location's regions as they stand, then those regions' text.
-void note_wait(long typed, const std::string& regions) {
+// How much output has been written. In the browser, ftell on the redirected
+// standard output stays 0; the file's size, which only grows, is the same.
+long output_offset() {
     std::fflush(stdout);
-    std::fprintf(child.waits, "%ld %d %d %ld %zu\n", std::ftell(stdout), int(db.player_location),
+#ifdef __EMSCRIPTEN__
+    struct stat info;
+    return fstat(1, &info) == 0 ? long(info.st_size) : -1;
+#else
+    return std::ftell(stdout);
+#endif
+}
+
+void note_wait(long typed, const std::string& regions) {
+    std::fprintf(child.waits, "%ld %d %d %ld %zu\n", output_offset(), int(db.player_location),
                  int(game_loop_stage()), typed, regions.size());
     std::fwrite(regions.data(), 1, regions.size(), child.waits);
     std::fflush(child.waits);
@@ -134,10 +146,42 @@ std::vector<game_wait> read_waits(const fs::path& path) {
     return waits;
 }
 
+// Where a browser, which cannot fork, keeps the tests already played: the
+// page starts the program afresh for every test, carrying this folder over.
+// A run reads the tests found there (N/ for the Nth test of the run, with a
+// "status" file the page wrote from that run's exit status) and plays the
+// first one not there yet in itself, ending when it has; the run that finds
+// every test played prints the report.
+#ifdef __EMSCRIPTEN__
+constexpr const char* PLAYED_TESTS_VARIABLE = "QUV_PLAYED_TESTS";
+
+int play_test_in_turn(const char* played_folder, const walkthrough_test& test, uint32_t seed, int time_limit,
+                      played_test* out) {
+    static int test_number = 0;
+    fs::path folder = fs::absolute(fs::path(played_folder) / std::to_string(test_number++));
+    std::error_code error;
+    if (!fs::is_regular_file(folder / "status", error)) {
+        fs::create_directories(folder, error);
+        if (error) return record_failure("cannot make a folder to play in: %s", error.message().c_str());
+        std::fflush(nullptr);
+        play_in_child(folder, test, seed, time_limit);
+    }
+    out->shown = read_whole(folder / OUTPUT_FILE);
+    out->errors = read_whole(folder / ERRORS_FILE);
+    out->waits = read_waits(folder / WAITS_FILE);
+    out->status = std::atoi(read_whole(folder / "status").c_str());
+    return 0;
+}
+#endif
+
 }  // namespace
 
 int play_test(const walkthrough_test& test, uint32_t seed, int time_limit, played_test* out) {
     *out = played_test{};
+#ifdef __EMSCRIPTEN__
+    if (const char* played_folder = std::getenv(PLAYED_TESTS_VARIABLE))
+        return play_test_in_turn(played_folder, test, seed, time_limit, out);
+#endif
     std::string pattern = (fs::temp_directory_path() / "quv-test-XXXXXX").string();
     if (!mkdtemp(pattern.data())) return record_failure("cannot make a folder to play in: %s", std::strerror(errno));
     fs::path folder = pattern;

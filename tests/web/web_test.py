@@ -67,7 +67,8 @@ def site_with_demo(name, pictures=True):
     if not pictures:
         shutil.rmtree(os.path.join(folder, "pictures"))
     for entry in os.listdir(WEB):
-        shutil.copy(os.path.join(WEB, entry), folder)
+        if os.path.isfile(os.path.join(WEB, entry)):  # the studio's folder is not the player's
+            shutil.copy(os.path.join(WEB, entry), folder)
     return folder
 
 
@@ -620,7 +621,8 @@ class GameFromDisk(Page):
         os.rename(os.path.join(game, "demo.quv"), os.path.join(game, "owl.quv"))
         site = fresh_folder("disk-site")  # the player alone: no game beside it
         for entry in os.listdir(WEB):
-            shutil.copy(os.path.join(WEB, entry), site)
+            if os.path.isfile(os.path.join(WEB, entry)):
+                shutil.copy(os.path.join(WEB, entry), site)
         self.serve(site)
         self.open("?game=nothing-here&seed=1")
         self.settle(lambda s: s["boxOpen"])
