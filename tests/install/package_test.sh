@@ -31,8 +31,8 @@ done
 dpkg-deb --ctrl-tarfile "$deb" | tar -t >"$scratch/control-files.txt"
 if grep -E 'post|pre' "$scratch/control-files.txt"; then fail "the package has maintainer scripts"; fi
 
-# Every file the package holds, and no other (the web player's, when it was
-# built, may join).
+# Every file the package holds, and no other (the web player's and the
+# studio's, when they were built, may join).
 expected="usr/games/quv
 usr/games/quvpic
 usr/$module_dir/libquv_edit.so
@@ -74,7 +74,7 @@ usr/share/quv/web/sw.js
 usr/share/quv/web/text-view.js"
 dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { sub(/^\.\//, "", $6); print $6 }' | LC_ALL=C sort >"$scratch/files.txt"
 LC_ALL=C comm -13 <(echo "$expected" | LC_ALL=C sort) "$scratch/files.txt" |
-    grep -vxF -f <(echo "$web_player") >"$scratch/unexpected.txt" || true
+    grep -vxF -f <(echo "$web_player") | grep -v '^usr/share/quv/web/studio/' >"$scratch/unexpected.txt" || true
 LC_ALL=C comm -23 <(echo "$expected" | LC_ALL=C sort) "$scratch/files.txt" >"$scratch/missing.txt"
 [ ! -s "$scratch/missing.txt" ] || fail "the package lacks: $(cat "$scratch/missing.txt")"
 [ ! -s "$scratch/unexpected.txt" ] || fail "the package holds files not listed: $(cat "$scratch/unexpected.txt")"

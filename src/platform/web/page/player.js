@@ -966,6 +966,12 @@
     if (e.detail > 0 && e.target.closest('a, button') && !e.target.closest('#open-game, #show-files'))
       setTimeout(focusInput);
   });
+  // A click in the story (not a selection made to copy from it) puts the
+  // player back at the command input.
+  $('story').addEventListener('click', () => {
+    const selection = window.getSelection();
+    if (!selection || selection.isCollapsed) focusInput();
+  });
   document.addEventListener('dragover', (e) => e.preventDefault());
   document.addEventListener('drop', (e) => {
     e.preventDefault();

@@ -1,10 +1,13 @@
 # The studio's tool: the whole program once more, as a module the studio page
 # starts afresh for every check, index, test run and replay. It never waits
 # for the page (no Asyncify), opens no window and runs in a worker.
-set(QUV_TOOL_SOURCES ${QUV_WEB_SOURCES})
-list(REMOVE_ITEM QUV_TOOL_SOURCES
-  ${CMAKE_CURRENT_SOURCE_DIR}/web_window.cpp ${CMAKE_CURRENT_SOURCE_DIR}/web_files.cpp
-  ${QUV_SRC}/index/run_filter.cpp)
+# Unlike the player it has the authors' tools (the index, the walkthrough
+# runner, the web export) and none of the page's own files.
+file(GLOB QUV_TOOL_SOURCES CONFIGURE_DEPENDS
+  ${QUV_SRC}/database/*.cpp ${QUV_SRC}/compiler/*.cpp ${QUV_SRC}/checker/*.cpp ${QUV_SRC}/decompiler/*.cpp
+  ${QUV_SRC}/index/*.cpp ${QUV_SRC}/walkthrough/*.cpp ${QUV_SRC}/engine/*.cpp ${QUV_SRC}/pictures/*.cpp
+  ${QUV_SRC}/screen/*.cpp ${QUV_SRC}/driver/*.cpp ${QUV_SRC}/platform/*.cpp)
+list(REMOVE_ITEM QUV_TOOL_SOURCES ${QUV_SRC}/platform/window_loader.cpp ${QUV_SRC}/index/run_filter.cpp)
 add_executable(quv_tool ${QUV_TOOL_SOURCES} ${QUV_BUILTIN_FONT}
   ${CMAKE_CURRENT_LIST_DIR}/tool_window.cpp ${CMAKE_CURRENT_LIST_DIR}/tool_filter.cpp)
 target_include_directories(quv_tool PRIVATE ${QUV_SRC})

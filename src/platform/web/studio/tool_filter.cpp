@@ -48,8 +48,10 @@ std::string json_strings(const std::vector<std::string>& items) {
 
 }  // namespace
 
+// The limits bound a child process on the desktop; in the page the studio
+// stops a tool job that runs too long instead.
 int run_filter(const char* program, const std::vector<std::string>& arguments, const std::string& input,
-               std::string* output, std::string* error) {
+               std::string* output, std::string* error, const filter_limits&) {
     if (std::strcmp(program, "dot") != 0) {
         *error = std::string(program) + " cannot run in the browser";
         return -1;

@@ -11,3 +11,6 @@ const quv_window_api* window_module() {
 }
 
 bool desktop_message_boxes() { return false; }
+
+// Nor a terminal to edit lines in.
+const quv_line_editor_api* line_editor_module() { return nullptr; }
