@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What an author waits for when building a large game: reading a source of
 // 2,000 locations, 2,000 objects and 5,000 rule lines spread over five
 // include files, and writing and reading the compiled game file made of it.

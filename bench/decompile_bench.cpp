@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What an author waits for when reading a large game back: its source written
 // back from the loaded game (quv --decompile), every rule line named and
 // compiled back to check it, beside the compile of the same source. The game

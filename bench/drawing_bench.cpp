@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What a turn draws: a line of the conversation (the scroll of the region,
 // then the line at its bottom), the command line redrawn for a typed key, and
 // the clear of a region. The conversation is kept full of lines of text, as it

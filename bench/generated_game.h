@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the benchmarks share: the sections every generated game source starts
 // with, writing it to a temporary file, and reading it the way the player
 // reads a source file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A large game source as authors write it, in files of its own: locations,
 // objects, messages, a vocabulary and rule lines spread over five include
 // files. Its size is set by a shape; the compile benchmarks and the budget

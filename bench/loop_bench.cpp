@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The cost of a jump back to a while line, with the guard that stops a loop
 // which can no longer end, beside the cost of the same lines scanned straight
 // through; in a small game and in a large one (the guard's check must not grow

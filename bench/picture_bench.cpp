@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Decoding one 384x256 true-colour location picture: the player's reader
 // (file to screen, through the off-screen surface) against libpng's decoder
 // (file to a memory buffer) on the same file.

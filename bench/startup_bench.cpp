@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The whole program started and run to its end, as a player or a tool starts
 // it: quv --help, and the compiled demo game up to its first prompt (played
 // headless with an empty key script, from a folder without its pictures).

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Figures of the studio against its budgets, in headless chromium:
 
 - from opening the studio to its first screen (the start page, ready to use;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // One turn of a large game, piece by piece: the turn pass over the events, an
 // actions pass for a command no rule takes (every record is tested, then the
 // built-in verb answers), the command parser, and the redraw of the status and

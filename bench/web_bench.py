@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Figures of the web player against its budgets, in headless chromium:
 
 - from opening the page to the demo game's first prompt over a 4 Mbit/s link

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # What `cmake --install BUILD` puts where (folders from install_layout.cmake):
 #   bin/quv, bin/quvpic                     the player and the picture tool
 #   lib/TRIPLET/quv/libquv_sdl.so           the window module, found from bin/quv

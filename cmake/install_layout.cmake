@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Where an installation puts things, below the prefix (/usr/local unless
 # CMAKE_INSTALL_PREFIX says otherwise; DESTDIR is honoured). Read before the
 # sources, because the program is told where its window module lives.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The Debian package: `cpack -G DEB` in the build folder writes
 # quv_VERSION_ARCH.deb from the install rules, installed under /usr, then
 # cmake/package_debian.cmake lays the staged files out as Debian's policy

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Run by cpack (CPACK_PRE_BUILD_SCRIPTS) on the files staged for the Debian
 # package, before the package is made from them: what Debian's policy asks
 # beyond the plain installation.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Feeds arbitrary bytes to the compiled game file reader: whatever a file
 // holds, the reader either loads a game it has checked or refuses it.
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Feeds arbitrary bytes to the key script reader as a key script: whatever
 // the file holds (unclosed or unknown {NAME}s, huge codes, NUL bytes), the
 // reader takes it whole or refuses it with a reason, and every key it gives

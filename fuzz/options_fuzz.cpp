@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Feeds arbitrary command lines to the option parser and the game-name rules:
 // the bytes are cut into arguments at zero bytes, the first being the
 // program's path. Whatever they hold (bundles of letters, --name=value

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Feeds arbitrary bytes to the picture reader as a picture file: whatever the
 // file says about lengths, palettes and compressed data, the reader returns
 // one of its results and never reads or writes outside its buffers.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Feeds arbitrary bytes to the PSF font reader: whatever the header says
 // about glyph sizes, counts and the Unicode table, the reader either gives a
 // font whose glyphs are all there or refuses it with a reason, and never

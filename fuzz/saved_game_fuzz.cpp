@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Feeds arbitrary bytes to the saved game reader: whatever a slot file holds,
 // a restore either applies a file it has checked or leaves the game as it was.
 #include <fcntl.h>

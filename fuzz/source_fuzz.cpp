@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Feeds arbitrary bytes to the source reader as a source file: whatever the
 // file holds (NUL bytes, bytes above 127, endless lines, includes of anything)
 // the reader reports diagnostics and returns one of its three results.

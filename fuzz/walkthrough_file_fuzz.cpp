@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Feeds arbitrary bytes to the walkthrough test file reader: whatever a test
 // file holds, it is read into tests or refused with the line that is wrong,
 // and every pattern it keeps compiles.

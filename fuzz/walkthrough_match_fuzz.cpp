@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Matches walkthrough patterns against a screen's text the way the test
 // runner judges a pattern check: the input's first line is read as a check
 // line of a test file, and when the reader keeps it as a pattern it is

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Runs the benchmarks (Google Benchmark, times) and measures each performance
 # budget, printing its figure beside its limit. Instruction counts come from
 # callgrind, which gives the same count on every run; times move between runs

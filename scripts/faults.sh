@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The fault campaign, repeatable: a full disk (on a small tmpfs mounted for
 # the purpose), kills of a quv that is saving, and special files (a pipe
 # nobody writes to, a link to /dev/zero, a folder) in place of every file the

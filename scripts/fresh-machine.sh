@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Runs CI's command on a fresh Debian 12 machine: a minimal bookworm root made
 # by debootstrap (nothing installed beyond it), a clean clone of the current
 # branch copied into it, and the command run there in a chroot with proc, sys
@@ -81,6 +82,14 @@ cp -a "$base" "$run"
 printf '#!/bin/sh\nexit 101\n' >"$run/usr/sbin/policy-rc.d"
 chmod +x "$run/usr/sbin/policy-rc.d"
 cp -L /etc/resolv.conf "$run/etc/resolv.conf"
+# The certificates this machine's network needs besides the public ones (an
+# intercepting proxy's, say) are trusted in the root too, as apt's proxy
+# settings are: they belong to the network, not to what the project installs.
+extra_ca=()
+if [ -n "${NODE_EXTRA_CA_CERTS:-}" ] && [ -f "$NODE_EXTRA_CA_CERTS" ]; then
+  cp -L "$NODE_EXTRA_CA_CERTS" "$run/etc/network-ca.crt"
+  extra_ca=(NODE_EXTRA_CA_CERTS=/etc/network-ca.crt)
+fi
 
 # A clean clone: what is committed on this branch, nothing else.
 git clone -q "$root" "$run/root/quv"
@@ -95,7 +104,7 @@ mount_in_run -t tmpfs -o mode=1777 tmp "$run/tmp"
 
 echo "running ${command[*]} in the chroot (output: $log)"
 status=0
-chroot "$run" /usr/bin/env -i HOME=/root CI=true LANG=C.UTF-8 TERM=dumb \
+chroot "$run" /usr/bin/env -i HOME=/root CI=true LANG=C.UTF-8 TERM=dumb "${extra_ca[@]}" \
   PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
   bash -c 'cd /root/quv && "$@" </dev/null' run "${command[@]}" >"$log" 2>&1 || status=$?
 tail -n 30 "$log"

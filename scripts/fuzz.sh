@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Runs every libFuzzer target for SECONDS (default 60), all at once, each
 # from its corpus in fuzz/corpus/NAME/ (when it has one), and prints one line per target: the
 # executions, their rate, the coverage, the inputs it kept and its findings.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Builds with clang under AddressSanitizer and UndefinedBehaviorSanitizer,
 # runs the whole test suite there, and gives every fuzz target a short run
 # from its corpus (scripts/fuzz.sh, FUZZ_SECONDS each, default 20).

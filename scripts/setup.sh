@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Installs the Debian packages the build, the tests, the window, the web
 # build, the package and its checks, the sanitizers and the benchmarks need,
 # when they are missing. Safe to run again: it only installs what is not there.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The license line of every source file: an SPDX-License-Identifier comment
 # near its top, in the comment syntax of its language.
 #

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Sets up, builds (warnings are errors) and the web player, and runs the
 # whole test suite.
 set -euo pipefail

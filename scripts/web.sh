@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Builds the web player (WebAssembly, with Emscripten) into build/web/, beside
 # the native quv (or into $BUILD_DIR/web). Installs what it needs, builds the
 # native program first when it is not built yet (the built-in font comes from

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The window tests: a helper program beside quv (it finds the SDL module there
 # like quv does) and a test program that drives it under Xvfb.
 add_executable(quv_window_probe ${CMAKE_CURRENT_SOURCE_DIR}/platform/programs/window_probe.cpp)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Draws the demo game's four location pictures (entrance, hall, cellar,
 // dark) as plain 384x256 PNG files in the folder given, for quvpic to
 // convert. Flat shapes and banded gradients keep each scene to a few dozen

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // quvpic: turns any PNG into a location picture the player shows: 384x256,
 // 8 bits a sample, palette when the picture has at most 256 colours, true
 // colour otherwise, and optionally scrambled.

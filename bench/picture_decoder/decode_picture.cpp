@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The picture budget's helper: decodes one picture file once, for instruction
 // counts under callgrind.
 //   quv_bench_picture quv FILE      load_picture, the blit to the screen included

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Writes a generated game into a folder, for measuring the real program on
 // it (scripts/bench.sh): quv_bench_source FOLDER [limits|nouns], the game at
 // the limits unless told. Prints the main file, then the bytes and lines of

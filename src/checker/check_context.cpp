@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The findings and the small helpers every check uses.
 #include <algorithm>
 #include <cstdarg>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the checks share: the lines the reader handed out, where each record
 // was defined, and the findings so far.
 #pragma once

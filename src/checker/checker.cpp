@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // quv --check: the reading, then every check, then the findings.
 #include "checker.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // quv --check: reads a game's source (or its compiled game file) and reports
 // every problem it can find, one line each, in the form editors understand:
 //   castle.adv:14: warning: unknown action "mesage" (did you mean "message"?)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The compiler's numbered diagnostics again, each said in words with what
 // the line should look like, and the lines the reader had to cut.
 #include <cstring>

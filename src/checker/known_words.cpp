@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Word lookups and suggestions for the checks.
 #include "known_words.h"
 

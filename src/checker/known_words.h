@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The game's words (verbs, nouns, variables and the rule keywords), looked up
 // and suggested for a misspelt word quickly however many the game defines.
 #pragma once

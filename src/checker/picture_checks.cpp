@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Pictures: every file a location or show names is read with the player's
 // own picture decoder, which says why it would not show one.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Rule lines: words the compiler passed over, arguments that are missing,
 // of the wrong kind or outside the tables, blocks that do not balance, and
 // while lines without a body.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Watching the compiler read: every line it hands out is kept with the
 // texts it stored and the records it defined, so that a finding about a
 // record can name the line that made it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Texts: variable references that name no variable, a "%" that hides the
 // rest of a text, bytes the screen font shows as something else than the
 // author wrote, descriptions longer than their box and settings longer than

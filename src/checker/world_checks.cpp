@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The world: where the player starts, the ways between locations, where the
 // objects are and by which words the player names them, what the rules
 // never show, and the words and variables defined twice or never used.

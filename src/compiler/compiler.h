@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The source compiler: the source file reader, the section parsers and the
 // rule compiler. It fills the game database and reports numbered diagnostics
 // on standard output; it never touches the screen.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Numbered diagnostics of the source reader: the only texts it prints.
 #include <cstdio>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The sections whose records carry a text written on the lines after their
 // definition: [Shows] (or [Intro]), [Locations] and [Objects].
 #include "../database/language_surface.h"

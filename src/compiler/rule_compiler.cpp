@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The rule compiler: one line of [Events] or [Actions] becomes one statement
 // record. It is forgiving on purpose: unknown words are skipped without a
 // word, and only a full table or a line without words is reported.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The [System] section: one "Key=value" setting per line.
 #include <cstring>
 #include <iterator>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the source reader and the rule compiler can tell a tool that watches
 // them read: every line with its file, number, section and verdict, and the
 // part each word of a rule line played. Nothing is recorded while no one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The source file reader: reads a source file line by line, decodes and cleans
 // each line, follows include lines, recognises section headers and hands every
 // other line to its section's parser, reporting what the parsers refuse.

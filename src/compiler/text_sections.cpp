@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The sections whose definitions are a number and a text: [Sysmsg],
 // [Directions] and [Messages].
 #include "../database/language_surface.h"

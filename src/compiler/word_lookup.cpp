@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The compiler's word lookups. While a source is read, its tables only grow,
 // so the per-read indexes take in new entries as they come and a rule line
 // costs the same however large the vocabulary is.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The sections that list words: [Verbs], [Nouns] and [Vars].
 #include "../database/language_surface.h"
 #include "compiler.h"

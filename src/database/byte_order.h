@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Little- and big-endian numbers in byte strings: every file this program
 // reads or writes goes through these. Reading is done through a cursor that
 // knows where its bytes end: a read past the end fails, gives 0 and leaves

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Code page 437, the characters of the screen font, and their Unicode
 // values: texts are stored as these bytes, and everything that leaves the
 // program or comes into it as Unicode goes through this one table.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The compiled game file: the whole database as one gzip stream. Every
 // integer is little-endian and every text is its pool offset, written and read
 // field by field so the format never depends on padding or byte order.

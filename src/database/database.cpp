@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The one game database of a run and its string pool.
 #include "database.h"
 

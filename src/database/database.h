@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The game database: every table, setting and piece of run-time state of the
 // one loaded game, the string pool that holds all of its texts, the lookups
 // shared by the compiler and the engine, and the compiled game file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The source language's surface in one place: the section headers, the
 // formats of the definition lines, and the [System] settings with their
 // fields, defaults, limits, examples and what the checker calls their

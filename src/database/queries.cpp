@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Lookups by name, effective positions, darkness and the carried count.
 #include "database.h"
 

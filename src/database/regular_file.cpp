@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Opening a file for reading only when it is an ordinary file. A pipe, a
 // device or a folder named where a game, a source or a saved game belongs
 // could hold the program forever (a pipe nobody writes to, /dev/zero), so

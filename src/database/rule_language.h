@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The rule language in one place: the kinds of a statement record, the
 // words that start each kind of line, the condition and action opcodes, and
 // one table per kind of line that names each opcode's keyword and what its

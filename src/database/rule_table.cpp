@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The packed rule tables: each line's slots up to its last used one.
 #include <cstring>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // String helpers shared by every subsystem.
 #include <climits>
 #include <cstdio>

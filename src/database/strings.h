@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // String helpers shared by every subsystem: case-insensitive compares, field
 // splitting and numbers, fixed name fields, the parts of a path, blanks
 // trimmed, printf into a string. Defined in strings.cpp.

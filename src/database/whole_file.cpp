@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Writing a file whole: a fresh temporary file beside the target, synced to
 // the disk and then renamed over it, so that the target is the old file or
 // the new one, whole, even after a power cut. The new file has the old

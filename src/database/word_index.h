@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // An index over a table of names significant to 8 characters (verbs, nouns,
 // variables): each name, case-folded as the lookups compare it, maps to the
 // first entry of the table that has it. A lookup through the index therefore

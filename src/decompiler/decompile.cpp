@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // quv --decompile: the loaded game written to its source file name.
 #include <unistd.h>
 

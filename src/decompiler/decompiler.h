@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The decompiler: a loaded game written back as a source file, and its
 // rules as source lines. Built on the database and the compiler; nothing
 // here draws or plays.

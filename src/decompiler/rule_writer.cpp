@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Rule records back into rule lines. A line is written in the most readable
 // form that compiles to the very same record: names for variables, verbs and
 // nouns, arguments left out where the compiler would fill them in anyway.

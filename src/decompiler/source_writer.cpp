@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A loaded game written back as a source file.
 //
 // Texts are written in the order they lie in the string pool: every

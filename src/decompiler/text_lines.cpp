@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Texts back into source lines. A text line is joined to the text stored
 // last with a blank, directly when that text ends in a backslash, and
 // directly with the byte 0xFF dropped when it ends in 0xFF. So a text can be

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What a run that reads a source says on standard error about its problems:
 // the numbered diagnostics in words, how many problems --check finds and the
 // command that lists them, and, when nothing was done, that nothing was.

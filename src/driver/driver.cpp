@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The program's entry: options, the game's name and files, loading the game
 // and then compiling or playing it.
 #include <cstdio>

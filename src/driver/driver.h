@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The program driver: options, the game's file names and the run modes.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The --name=value options for players, authors and tests. They are only
 // noted while the command line is read and acted on afterwards, so that a
 // help or version option later on the line stops the program before any

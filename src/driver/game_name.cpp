@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The game's name: taken from the command line or from the program's own
 // path, cut at its extension, and kept in game_name, from which the game's
 // file names are made.

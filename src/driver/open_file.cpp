@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // --open=FILE, the way a desktop starts the program on a game file: the
 // program changes into the file's folder, so that its pictures, include files
 // and saved games are found and written beside it, and plays the game the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The command line options, kept as one table that both the parser and the
 // help text read.
 #include <sys/stat.h>

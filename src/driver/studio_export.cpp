@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // --export-studio=DIR: a folder that serves the studio from any static web
 // server, offline: the web player's files at its top (the studio's play pane
 // and its published pages use them) and the studio in DIR/studio/. Both come

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // --export-web=DIR: a folder that plays the game from any static web server.
 // It holds the web player's page and program (built beside quv by
 // scripts/web.sh, or installed with it), the game as a compiled game file

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window's scale and full-screen state, remembered between runs in
 // quv/window.conf of the user's configuration folder. The file is a few
 // "name=value" lines; one that cannot be read, or holds anything else than

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The action opcodes of the rule language, the performing of one action line,
 // and the two mass updates behind subst and moveall. Each opcode is one small
 // effect reached through a table indexed by its code.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The condition opcodes of the rule language and the evaluation of one
 // condition line. Each opcode is one small test reached through a table
 // indexed by its code; codes without a test hold.

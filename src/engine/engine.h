@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The game engine: the rule interpreter, conditions and actions, the command
 // parser and built-in verbs, saved games and the game loop.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The game loop: games one after another until the player declines another,
 // and in each game the turns: events, location, command, actions.
 #include <cstring>

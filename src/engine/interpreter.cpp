@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The rule interpreter: one forward scan over the events or the actions table
 // with a block depth, a skip flag and a loop start per depth. Nothing is built
 // in advance and nothing carries over from one pass to the next.

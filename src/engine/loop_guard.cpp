@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The guard against a while loop that can no longer end. The interpreter is
 // deterministic: a jump back in a state met at an earlier jump back of the same
 // pass repeats the rounds between them for ever. Brent's method finds such a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The command parser: a typed line becomes a verb and up to three nouns.
 // There is no grammar on purpose: words the vocabulary does not know are
 // skipped, so "please take the lamp" reads as "take lamp", and punctuation

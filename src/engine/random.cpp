@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The random numbers behind the `random` condition. One small generator of
 // our own with a fixed formula, so that a seed (--seed=N) plays the same game
 // on every machine and with every C library. Its state is part of the run

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Checked access to the tables for the numbers written in rule lines. The rule
 // compiler takes numbers as they are written, so every object, location and
 // variable a rule names goes through these before a table is touched.

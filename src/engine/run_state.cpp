@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The whole run-time state of a game in progress, as one value: copied,
 // compared and put back (the loop guard, undo), and summed up in a fingerprint
 // that the rule effects keep up to date as they change single values. Besides

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Saved games: the run-time state in one of nine slots, and the quit
 // confirmation that may save first.
 //

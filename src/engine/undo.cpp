@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Undo and again: the player's own commands beside the game's vocabulary.
 // Before every command the game loop keeps the whole run-time state and the
 // command's text; undo puts the newest kept state back. The levels form a ring,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The built-in verbs: what a command means when no rule of the game ended it.
 // Each verb is one small procedure; run_builtin_verb only picks the one whose
 // number and noun arrangement fit.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The game index (quv --index=DIR): a page about the loaded game for its
 // author, with the problems the checker found, a map and the pictures.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // HTML text for the game index: game texts turned into escaped UTF-8, and
 // the anchors and names of the entries rules point to.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the pieces of the game index look up again and again (the words of a
 // number, the objects that start in a place or answer to a noun), gathered
 // once, so that a game at the table limits is indexed in time proportional

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The map of the game index: the locations and their exits as a Graphviz
 // graph, drawn by dot into SVG that the page holds inline.
 #include <map>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page of the game index: its head with the stylesheet, the contents,
 // the map, and the sections in the order an author looks things up.
 #include "index_page.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The pieces of the game index (quv --index) that its files share: HTML
 // text, the rules as source lines with what each of them names, the map and
 // the pictures. Only the index's own files include this header.

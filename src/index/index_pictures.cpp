@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The pictures of the game index: every picture a location or show names,
 // found where the player finds it and copied into the index's folder under a
 // name of our own, unscrambled so that a browser shows it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Where the source defines each entry and rule of the game index: its file
 // and line, linked to the file, so that an author can go from the page to
 // the line.

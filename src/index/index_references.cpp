@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The cross references of the game index, both ways: under every entry the
 // rules that test or change it, and under every rule what it names.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The rules of the game index: both rule tables cut into rules, written back
 // as source lines, and what each rule tests or changes.
 #include <set>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The tables of the game index: the locations, the objects, the vocabulary
 // and the variables, each row linked to what it names and to the rules that
 // name it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The texts of the game index: the messages, the shows and the system
 // messages, each with the rules that show it.
 #include "index_page.h"

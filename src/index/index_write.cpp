@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // quv --index=DIR: the game index written into its folder, the page last, so
 // that it never names a picture that is not there yet.
 #include <cerrno>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Running another program as a filter: text in on its standard input, text
 // out from its standard output. Started with fork and exec (no shell), so no
 // part of the input or the arguments is ever read as a command.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The picture decoder: a picture file read whole (at most PICTURE_FILE_LIMIT
 // bytes of it), its chunks walked, the scrambled image data unscrambled and
 // inflated into the one row buffer, each row's filter undone and the row

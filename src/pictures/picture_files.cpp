@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Where a picture file is found, and a picture file read whole for a copy,
 // its size checked before anything is read.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Location pictures as files: where the player finds one, the PNG subset it
 // reads (384x256, grey, true colour or palette, at most 8 bits a sample, not
 // interlaced, optionally scrambled), its chunks, and its decoding into rows

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The chunks of a PNG file, walked over its bytes, and the scramble marker
 // with the XOR it stands for.
 #include <zlib.h>

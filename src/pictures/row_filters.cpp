@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Undoing the PNG filters of a picture's rows. Each filter has its own loop
 // so that the work per byte is what the format needs: Up adds 16 bytes at a
 // time, Average and Paeth on true colour work on a whole pixel at a time in

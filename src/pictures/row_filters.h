@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Undoing a row's PNG filter, for the picture decoder.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Time for pauses. While a window is (or has been) open, and in terminal play,
 // this is a monotonic millisecond clock; otherwise it is a virtual clock that
 // only platform_idle moves, so headless runs and tests never sleep and time

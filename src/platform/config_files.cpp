@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The user's configuration folder, as the desktop's base-directory rules
 // name it, and the small files the program keeps there.
 #include <fcntl.h>

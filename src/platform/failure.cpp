@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // How the platform reports a failure and how the program ends.
 //
 // A call that fails returns its failure status and leaves the reason here;

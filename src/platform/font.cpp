@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The screen font: the built-in code page 437 glyphs, or one loaded with
 // --font=FILE.
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The software framebuffer every drawing operation works on. The screen is a
 // fixed 800x600 array of colour values; off-screen contexts are heap buffers
 // of the same format. Everything clips to the current target.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the platform's own files share among themselves; nothing outside
 // src/platform includes this.
 #pragma once

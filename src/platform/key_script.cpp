@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Headless play: the keys come from a key script instead of a window.
 //
 // Every byte is a key with that code, except that a line feed is Enter, a

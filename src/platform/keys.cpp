@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The key queue, and the front end in use, which fills it.
 //
 // Everything runs on the program's one thread: key_read, key_pressed and

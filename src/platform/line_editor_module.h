@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The table of functions the line editor module (libquv_edit.so) hands to the
 // terminal front end. The module holds the line editing library, so that only
 // terminal play with a terminal on standard input loads it; every other run

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Message boxes: the front end's own box where it has one (a desktop box
 // when the program was started from a desktop, the page's dialog), otherwise
 // one line on standard error where a terminal user will read it.

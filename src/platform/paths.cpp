@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Paths: the running program's own folder, and the plain relative names that
 // may be looked up inside a folder without ever leaving it.
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The platform: what the rest of the program needs of graphics, keyboard,
 // message boxes and time. Drawing goes to a software 800x600 framebuffer (or an
 // off-screen context); a window, when there is one, only shows that

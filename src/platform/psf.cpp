@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // PSF1: 4-byte header (0x36 0x04, mode, glyph height), 256 or 512 glyphs one
 // byte a row, then an optional table of little-endian 16-bit code points per
 // glyph. PSF2: 32-byte little-endian header, glyphs of any size, then an

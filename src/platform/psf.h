@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Decoding of PC screen font files (PSF1 and PSF2), shared by the build-time
 // font generator and the run-time font loader.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Terminal play: no window; what the player reads goes to standard output as
 // it is written (the driver points the transcript there), and what the player
 // types is read from standard input a line at a time, only when the program

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Who hears the story as text (see text_observer.h).
 #include "text_observer.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The story as text, for a front end that shows it as text of its own (the
 // web page's text view): the transcript tells each line it writes here, in
 // UTF-8, with what kind of line it is. Nothing is told while nobody listens.

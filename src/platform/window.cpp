@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window: opened on the first switch to graphics, shown and hidden with
 // the mode, and fed from the framebuffer whenever the program waits. The SDL
 // side lives in a module loaded on demand (see window_module.h).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Where the loadable modules come from on a desktop: the SDL window module and
 // the line editor module installed with the program, each loaded with dlopen
 // on first use. (The web player links its own window table instead of this

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The table of functions the SDL window module (libquv_sdl.so) hands to the
 // platform. The program loads the module with dlopen only when it first needs
 // a window or a desktop message box, so it never links SDL itself. Plain C

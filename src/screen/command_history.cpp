@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The command history: the last lines typed, recalled with Up and Down.
 #include <cstring>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the player reads about the world: the location with its objects and
 // exits, the inventory and an object's examine text.
 #include "screen.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The screen's layout: the colours, the frame of the four regions and their
 // text rectangles.
 #include "screen.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The command line: the prompt, typing at the end of the line, Backspace, the
 // history keys, the two keys that act at once (screenshot, pictures) and
 // Ctrl+Z, which ends the line as an undo. A front end that takes whole lines

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The game's messages, system messages and introduction screens, and the
 // debug query.
 #include <cstdio>

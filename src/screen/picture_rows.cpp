@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Turning a picture's decoded rows into the colour values of its pixels:
 // each kind of row has its own conversion, and true-colour rows become
 // pixels through word loads.

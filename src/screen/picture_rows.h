@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Row colours for the picture region: a decoded row turned into the colour
 // values of its pixels.
 #pragma once

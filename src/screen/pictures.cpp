@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Location pictures shown in the picture region: the decoder's rows turned
 // into colours on an off-screen surface, which is copied to the picture
 // region in one step.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The questions that wait for one key (yes/no, a numbered choice) and the
 // pause.
 #include <cstdio>

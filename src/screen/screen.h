@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The screen: four framed regions, the one text output routine every text
 // passes through, prompts and line input, descriptions, pictures, the
 // screenshot and the transcript.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The screenshot: the whole 800x600 screen as "scrshot.bmp" in the working
 // directory, an uncompressed 24-bit BMP in the screen's true colours.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Scrollback: the conversation lines that scrolled out of the region are
 // kept, and Page Up, Page Down and the mouse wheel page back through them,
 // drawn in the region itself, with a note on its bottom row of where the view

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Which changes of the status line a player needs to hear. A status line
 // that counts turns changes after every command; read out each time, it
 // drowns what the game says. So the numbers in it are watched: a number that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The text mirror of the conversation region: its rows as the characters
 // drawn on them, fed by the line drawing. The transcript reads the bottom row
 // (where prompts, typed commands and echoed answers stand until they scroll

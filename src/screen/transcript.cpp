@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The transcript: what the player reads, as UTF-8 text, one drawn line per
 // line. It is fed by the line drawing, so nothing reaches the screen without
 // passing here.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Variable values in texts: "%name%" stands for the variable's value, "%%"
 // for one "%".
 #include <cstdio>

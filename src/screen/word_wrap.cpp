@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The text output: the output state, the word wrap and the drawing of single
 // lines, the one place every text of the game passes on its way to the screen
 // (and to the transcript).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Walkthrough tests: files of tests written in the game's own terms, each
 // played from a fresh game on the headless player, with what the player
 // reads after every command checked against the lines that follow it.

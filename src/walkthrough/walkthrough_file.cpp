@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The test file read into tests, steps and checks. Every mistake is reported
 // with its line before anything is played.
 #include <regex.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // One test played: a child process of the loaded program plays a fresh game
 // in a folder of its own (where its saved games go), its typed lines handed
 // over one at a time as the game waits for them, and writes down what the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Playing one walkthrough test in a child process, and what came of it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The tests of a file played one after another, their checks held against
 // what each command made the game show, and every failure reported the way a
 // compiler reports an error: file and line first.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // quv --check on a table of small sources: each fixtures/NAME.adv that has a
 // NAME.expected beside it is one case, and the expected file holds exactly
 // what the check prints (the compiler's numbered diagnostics, then one line

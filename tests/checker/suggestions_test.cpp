@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The suggestions for misspelt words: a long list is searched through an
 // index of its words with letters taken out, and must suggest exactly what
 // comparing the word with every word of the list suggests.

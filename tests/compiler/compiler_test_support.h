@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Shared set-up for the source compiler's tests: a fresh database and parser
 // state for every test, source files written under the scratch folder, and
 // read_source run on them with its standard output captured.

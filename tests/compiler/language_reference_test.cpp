@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // docs/language.md against the compiler: its headings name exactly the
 // sections, settings, rule lines, conditions, actions and diagnostics the
 // compiler knows, and every example in it compiles as it says.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The language's surface table against what the compiler does and what the
 // reference says: each setting's default is what a fresh game holds, each
 // example is accepted, each definition line's range is the one the parsers

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The source reader: line handling, sections, diagnostics, decoding,
 // translation and includes, driven through files.
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The rule compiler: line kinds, opcodes and arguments of the records it
 // appends, and its two refusals.
 #include <string>

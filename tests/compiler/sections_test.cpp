@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The section parsers, called directly with one line each.
 #include <string>
 #include <vector>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The compiled game file: its exact bytes, the round trip, older versions and
 // the files the reader must refuse.
 #include <gtest/gtest.h>

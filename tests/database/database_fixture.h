@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A freshly reset database with its pool, for every database test.
 #pragma once
 

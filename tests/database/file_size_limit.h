@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Makes writes fail part way, as on a full disk: while a file_size_limit is
 // in scope no file may grow past `bytes`, and a write past it fails (EFBIG)
 // instead of ending the process with SIGXFSZ.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The string pool and its join rule.
 #include <gtest/gtest.h>
 

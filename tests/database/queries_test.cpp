@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Lookups by name, darkness and the carried count.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The case-insensitive compares and the field splitter every parser leans on.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Resetting the database and growing its numbered tables.
 #include <gtest/gtest.h>
 

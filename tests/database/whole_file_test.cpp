@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Writing a file whole: the target gets every byte or stays as it was, the
 // temporary file is one of our own and never outlives the write.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The word index answers every lookup exactly as a walk through the table in
 // order does: synonyms, a word defined twice, case, names cut at 8
 // characters, empty and non-ASCII names, fields filled to the last byte.

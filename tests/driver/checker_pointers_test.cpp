@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A run that reads a source, with standard error in a terminal: the numbered
 // diagnostics said in words, how many problems --check finds and how to see
 // them, and a last line when the run did nothing. Standard output keeps the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The command line as a user meets it: help, version, the game's name and
 // the --name=value options, run through the real program.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // --open=FILE, as a desktop starts the program on a game file: the game is
 // played in its own folder, whatever folder the program starts in.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reading the options one argument at a time, as the program's entry does.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A game named with a folder: the name is cut only in its last part, and its
 // include files and pictures are found beside it when the working folder
 // does not have them.

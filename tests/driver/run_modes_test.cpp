@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Which file each run mode reads and what follows: play, a compiled game
 // file, or a message box. A game that starts to play is given an empty key
 // script, so it ends at once with status 2 and says the script ended.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // --export-web=DIR writes only inside DIR: the game under its own name
 // whatever folder the command line names it in, and only the pictures that
 // are PNG files inside the game's folder. A stand-in player (the page with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A UTF-8 source (CharSet=u) and typed accented letters: both reach the game
 // as the screen font's bytes, and what the font lacks shows as "?".
 #include "play_support.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The bundled demo game, played to its end by its walkthrough.
 #include <algorithm>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A while loop that asks the player runs as long as the answers keep it
 // going (the other loops at their limits are in fixtures/loops.test).
 #include "play_support.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Runs the real quv headless in a folder of its own: a game, a key script,
 // and what came out (transcript, exit status, files written).
 #pragma once

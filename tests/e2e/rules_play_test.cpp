@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The rules in play where a walkthrough file cannot say it: a transcript that
 // cannot be written, and debug mode (fixtures/rules.test and quitting.test
 // play the rest).

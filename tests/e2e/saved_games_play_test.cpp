@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Playing with saved games, looking at the files: save and restore in one run
 // and across two, refused files, quitting with and without saving (playing
 // again and a declined quit are in fixtures/world.test).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Whole-program screen scenarios: a game compiled from its source, played
 // from a key script, photographed with the screenshot key; the file shows
 // the location pictures, the darkness picture and the frame in the game's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Scrollback in play: Page Up and Page Down in a key script, while a command
 // is typed and while a question waits, change nothing the game shows or does.
 #include "play_support.h"

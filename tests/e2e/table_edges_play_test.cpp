@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Object 0 carried and moved by moveall, seen through debug queries (the
 // other edges of the tables are played in fixtures/table_edges.test).
 #include "play_support.h"

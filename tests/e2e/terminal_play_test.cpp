@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Terminal play: the demo game through a real pipe and through a real
 // terminal (a pseudo-terminal), a line typed only once the game has shown
 // what it waits for.

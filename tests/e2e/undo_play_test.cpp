@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Undo and again, where the keys themselves matter: 64 levels, and again
 // typed with a trailing blank (fixtures/world.test and own_words.test play
 // the rest).

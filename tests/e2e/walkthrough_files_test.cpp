@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Every walkthrough file beside the end-to-end games (tests/e2e/fixtures/
 // NAME.test, played against NAME.adv) passes: a new case is a new file there,
 // with no C++ to write. The files say what they check.

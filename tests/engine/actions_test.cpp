@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Action lines: each effect on the database, the carried count kept with
 // every move, the at-location, subst and moveall, and the line's result.
 #include <gtest/gtest.h>

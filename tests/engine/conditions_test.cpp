@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Condition lines: every test true and false, negation, the verb and noun
 // marks behind the -1 answer, and the random numbers.
 #include <gtest/gtest.h>

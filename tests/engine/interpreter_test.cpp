@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The rule interpreter's block machine on hand-built tables: chains of
 // condition lines, while loops and break, the three block kinds, continue,
 // halt and quit, the depth limit, unbalanced blocks, and the replies of the

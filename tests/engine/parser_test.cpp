@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The command parser: verbs, nouns and the words it skips.
 #include <gtest/gtest.h>
 

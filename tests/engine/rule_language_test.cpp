@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The rule language's one definition: the compiler's keyword tables and the
 // engine's handler tables must name the same opcodes.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A small game world and hand-built statement records for the rule tests.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The run-time state as one value: taken, compared and put back, and the
 // fingerprint that the rule effects keep current as they change it.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Saved games: the file's bytes, restoring into a game that changed, refusing
 // damaged files without touching the state, and the quit confirmation.
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The undo ring against a plain list of whole states: whatever mix of
 // commands, take-backs and clears, each take-back puts back exactly the state
 // the list says, and the ring forgets the oldest level once it holds 64.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The built-in verbs: places, checks, replies, results and the carried count.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Shared by the install tests: sourced with the build folder, the source
 # folder and a scratch folder of the test's own as $1, $2 and $3.
 set -euo pipefail

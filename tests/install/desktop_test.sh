@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The desktop files: the entry, the file types and the metainfo pass their
 # validators, shared-mime-info maps the two extensions to our types and the
 # entry and the metainfo name them, and the icons are the sizes their names say.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # cmake --install into a staging folder (DESTDIR) with a prefix of its own:
 # every file lands where it should, and the installation still works after
 # the prefix has moved to another folder.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The manual pages, as the build made them from docs/man: groff and man render
 # them without a single warning, they carry the project's version, and each
 # documents every option its program's --help lists.

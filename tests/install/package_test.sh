@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The Debian package: cpack builds it with the right fields and files, lintian
 # finds no error and no warning in it, and dpkg installs it into a root of
 # its own (dpkg --root, never the machine running the test): there the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Every tracked source file carries the project's SPDX license line
 # (scripts/spdx.sh --check names those that do not).
 source "$(dirname "$0")/common.sh"

@@ -1,10 +1,11 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The installation's tests: shell scripts that install, validate and package
 # the built program with the real tools. Each gets a scratch folder of its own.
 # A sanitizer build is no build to package (its programs need the sanitizer
 # run-time and name the source folder): the package test runs in the normal
 # suite only. A clang build is one too, as the fuzz targets instrument the
 # libraries every program is made of.
-set(install_tests install manual desktop)
+set(install_tests install manual desktop spdx)
 if(NOT QUV_SANITIZE AND NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   list(APPEND install_tests package)
 endif()

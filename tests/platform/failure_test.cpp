@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Failure reasons and the one way the program ends.
 #include <gtest/gtest.h>
 

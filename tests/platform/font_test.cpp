@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The built-in code page 437 font and fonts loaded from PSF files.
 #include <gtest/gtest.h>
 #include <zlib.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Drawing into the software framebuffer: clipping, contexts, copies, text.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The key queue and headless key scripts.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Message boxes and the code page conversion every text leaving the screen uses.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The decompiler: sources written back from compiled games compile to the
 // same file, byte for byte; where a text was replaced by a later definition,
 // to the same tables, settings and texts; and files of older versions give

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The game index, read back from the page quv writes: every entry has its
 // anchor and its box on the map, every link lands on an entry, the cross
 // references go both ways, game texts are escaped (the checker's findings

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the read-back tests share: a fresh database for every read, the
 // compiled bytes of what is loaded, and running the real quv in a folder.
 #pragma once

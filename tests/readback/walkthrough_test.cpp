@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Walkthrough tests: the file format, every check kind passing and failing,
 // answers to questions, seeds, saved games kept per test, and the option.
 #include <gtest/gtest.h>

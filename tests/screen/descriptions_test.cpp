@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the player reads about the game: the location display with its lists
 // of objects and exits, darkness, the inventory, examine texts, messages,
 // shows and the debug query.

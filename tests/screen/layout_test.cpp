@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The colours, the frame of the four regions and the choice of region.
 #include "screen/text_screen.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The command line: typing and editing, the width and length limits, the
 // history keys, and the keys that act at once.
 #include <unistd.h>

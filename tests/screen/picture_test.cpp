@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Location pictures: decoding every accepted format into the picture region,
 // the early ends (refused marker, cut files, damaged data), the result codes,
 // and show_picture's rules for when it loads, blanks and frames.

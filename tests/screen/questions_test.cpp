@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The one-key questions with their echoes, and the three kinds of pause.
 #include "screen/text_screen.h"
 

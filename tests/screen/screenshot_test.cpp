@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The screenshot: "scrshot.bmp" holds the whole screen as a 24-bit BMP in
 // its true colours, bottom row first, and replaces any earlier file.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Scrollback: the lines that scrolled out of the conversation region, paged
 // back in the region itself with a note of where the view is on its bottom
 // row, and the live view put back pixel for pixel.

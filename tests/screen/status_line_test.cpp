@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The quiet status line: which of its changes a player hears.
 #include <gtest/gtest.h>
 

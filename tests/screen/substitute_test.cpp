@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Variable values in texts, and the fixed work buffer they are put into.
 #include "screen/text_screen.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the text tests share: a small game set up directly in the database, a
 // screen in the game's colours, a font whose glyphs spell their own codes (so
 // text can be read back from the pixels, at the exact place it was drawn),

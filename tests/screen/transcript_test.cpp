@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The transcript: conversation lines as they finally stand, location blocks
 // when they change, UTF-8 text, and a complete file however the program ends.
 #include <cstdlib>

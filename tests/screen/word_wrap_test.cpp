@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The word wrap: where lines break, how over-long words are cut, backslash
 // breaks, the indent, and where each line lands in top-down and bottom-line
 // layout.

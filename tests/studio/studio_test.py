@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 """The studio in a real browser: Debian's chromium driven through
 chromium-driver by python3-selenium, with the built web folder (the player
 and studio/ beside it) served on 127.0.0.1.

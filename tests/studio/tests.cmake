@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The studio in a real browser (studio_test.py, one CTest test per case so
 # they run side by side). scripts/web.sh builds the studio into
 # QUV_WEB_DIR/studio; a missing build, browser or driver fails these tests.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Files compressed as compiled games are, written and read back whole.
 #pragma once
 

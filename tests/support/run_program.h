@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Runs a real program of the project (quv, quvpic) the way a user would, in
 // a folder of its own: fork and exec with the arguments exactly as given (no
 // shell, so nothing needs quoting), no display (message boxes arrive on

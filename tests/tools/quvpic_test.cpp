@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // quvpic end to end: PNG files of several kinds go in, and what comes out
 // must be read by the player's own picture reader with the expected pixels.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The web player in a real browser (web_test.py, one CTest test per case so
 # they run side by side). scripts/web.sh builds the player into QUV_WEB_DIR and
 # installs axe-core; a missing player, browser, driver or axe-core fails these tests.

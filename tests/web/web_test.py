@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 """The web player in a real browser: Debian's chromium, driven through
 chromium-driver by python3-selenium, with the page served on 127.0.0.1.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The line editor module: one typed line at a time through libedit's readline
 // interface, with the game's command history on Up and Down. The program
 // handles Ctrl+C itself, and a command has nothing to complete, so libedit

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Build-time generator of the built-in screen font: the 8x14 glyphs of code
 // page 437 as a C++ array. The console font of code page 865 has the same
 // glyphs at the same places except for three, which are taken by their Unicode

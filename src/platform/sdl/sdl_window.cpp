@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The SDL2 window module (libquv_sdl.so): a window that shows the 800x600
 // framebuffer scaled by whole numbers with nearest-neighbour pixels,
 // letterboxed in whatever size the window has, plus the keyboard and message

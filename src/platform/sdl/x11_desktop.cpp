@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The X11 questions of the window module, asked through the display SDL has
 // open.
 #include "x11_desktop.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the window module asks of the X desktop that SDL does not tell.
 #pragma once
 

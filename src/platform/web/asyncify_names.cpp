@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The functions CMakeLists.txt names in the Asyncify lists by their C++
 // signature (as the wasm name section spells it): a change of signature
 // would silently drop one from the list, so the build stops here instead.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the page's program leaves out: writing a web export, an index (it runs
 // Graphviz) and walkthrough tests (they fork a player for each test) need a
 // desktop's files and processes. Left out, they take with them the C++

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Files from the page's folder. A file the program reads that the browser's
 // own file system does not hold (a game, its include files and pictures, a
 // font) is fetched from the folder the page was loaded from just before it is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page as the program's window: the canvas shows the framebuffer, the
 // page's keyboard events become key codes, message boxes are dialogs in the
 // page, and every wait gives the page its turn. The page's side of each call

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A tiny program the window tests drive under a virtual X server.
 //
 //   quv_window_probe draw FRAME.raw   draws a known picture at scale 1, writes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window's scale and full-screen state carry over to the next run of quv
 // through quv/window.conf in the user's configuration folder; a damaged file
 // is passed over, and --scale on the command line wins.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the window tests share: a virtual X server, child processes on a
 // pipe, the X tools that find, resize and capture windows, and the probe that
 // shows a framebuffer. Xvfb, twm, xdotool, xwd and xwininfo come with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The real SDL window on a virtual X server: what it shows is the framebuffer,
 // pixel for pixel, and typed keys arrive as their key codes.
 #include "platform/platform.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A tiny PNG writer for the picture tests: it builds files chunk by chunk so
 // a test can split the image data, pick each row's filter, scramble, cut or
 // damage a file exactly where the fault it looks for lives.

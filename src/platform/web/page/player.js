@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page around the web player (quv.js and quv.wasm): it shows the
 // program's screen in the canvas, or the same game as text (text-view.js),
 // turns the page's keyboard into the program's key codes, answers the

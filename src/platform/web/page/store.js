@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The browser's store of the player's files (saved games, screenshots,
 // uploaded files, games opened from disk): one IndexedDB record per file,
 // keyed by [scope, name], so writing one file never touches another and two

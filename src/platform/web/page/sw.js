@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The player's service worker: keeps the player's files and the game files
 // the page fetched, so the page plays again without a network. Every request
 // goes to the network first (a game republished on the site is played as it

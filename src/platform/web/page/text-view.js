@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The text view: the game as text in the page, beside the canvas. It is fed
 // by the program itself, line by line, from the transcript's stream (see
 // src/platform/text_observer.h): finished conversation lines, location

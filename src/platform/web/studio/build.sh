@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Builds the studio page into OUT (scripts/web.sh gives build/web/studio):
 # installs its npm packages as package-lock.json pins them (the browser
 # tests take axe-core from node_modules/ here), writes the

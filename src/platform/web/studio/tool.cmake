@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The studio's tool: the whole program once more, as a module the studio page
 # starts afresh for every check, index, test run and replay. It never waits
 # for the page (no Asyncify), opens no window and runs in a worker.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The index's map in the studio's tool build: there is no program to run, so
 // "dot" is Graphviz compiled to WebAssembly, which the page (or its worker)
 // hands in as Module.studioDot(dotText, argumentsJson) before it starts the

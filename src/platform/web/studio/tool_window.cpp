@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The studio's tool build of the program: it checks, indexes, tests and
 // replays games in the studio page and never opens a window. It links this
 // file instead of the page's window, so any attempt to open one fails with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The studio's service worker: it serves the play pane's folder,
 // play/PROJECT/, where the web player finds the project's files as if they
 // were published beside it. A name the project holds comes from the

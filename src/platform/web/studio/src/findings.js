@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The checker's report (quv --check) read into findings, and findings made
 // into the editor's underlines: the quoted word of a message where the line
 // holds it, else the whole line.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The index pane: the game's index (quv --index) made by the tool, its map
 // laid out by Graphviz in the worker, shown in the pane with its anchors
 // kept apart from the studio's own, and every place link, map box and rule

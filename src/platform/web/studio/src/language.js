@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The game source language for the editor: colouring of section headers,
 // settings, numbered entries, texts, numbers, comments and the rule lines'
 // keywords (all taken from the program's own tables, see tables.mjs), and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The studio page: the start page with the projects kept in this browser,
 // and a project's workspace: the editor with a tab for each file, the
 // problems found as the author types, and the play, index, tests and publish

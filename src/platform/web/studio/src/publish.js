@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Publishing: the game's web page (what quv --export-web writes, made by the
 // tool from this studio's copy of the player) and the whole project, each as
 // a zip; and a project zip opened again.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Replaying what was typed in the play pane against two versions of the
 // game, and what changed: each version is played headless from the same key
 // script with the same seed, its transcript cut into turns at the prompt,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Projects kept in the browser (IndexedDB): a record for each project and one
 // for each of its files, so that saving one file never rewrites another.
 // Every file record carries a revision; a save that finds the stored

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Walkthrough tests in the page. The browser cannot fork, so the runner
 // plays each test in a fresh start of the program: every run finds the tests
 // played so far in the folder QUV_PLAYED_TESTS names, plays the next one and

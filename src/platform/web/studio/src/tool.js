@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Runs the program's tool build (see tool_worker.js) in a worker, one job at
 // a time in order. A job that runs too long (a game in an endless loop) has
 // its worker stopped and a fresh one started for the next.

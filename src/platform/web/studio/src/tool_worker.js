@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The worker that runs the studio's tool (quv-tool.js and .wasm): every job
 // is a fresh start of the program over an in-memory folder, so one run never
 // sees another's state. The wasm is compiled once and instantiated per job.
