@@ -23,12 +23,7 @@
 #include "driver.h"
 #include "engine/engine.h"
 #include "platform/platform.h"
-
-// The installed player's folder as seen from the installed program's folder;
-// the build sets it from the install layout.
-#ifndef QUV_WEB_DIR_FROM_PROGRAM
-#define QUV_WEB_DIR_FROM_PROGRAM "../share/quv/web"
-#endif
+#include "web_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -42,25 +37,6 @@ constexpr off_t PICTURE_FILE_LIMIT = 16 << 20;  // what the player reads of a pi
 // The page's placeholder for the game it plays.
 constexpr const char* GAME_PLACEHOLDER = "data-game=\"\"";
 
-bool player_complete(const fs::path& folder) {
-    std::error_code error;
-    for (const char* name : PLAYER_FILES)
-        if (!fs::is_regular_file(folder / name, error)) return false;
-    return true;
-}
-
-// The web player's files: in the build folder beside the program, else where
-// an installation put them. Empty when neither holds all of them.
-fs::path find_player(std::string* looked_in) {
-    fs::path program = platform_program_folder();
-    fs::path candidates[] = {program / "web", (program / QUV_WEB_DIR_FROM_PROGRAM).lexically_normal()};
-    for (const fs::path& candidate : candidates) {
-        if (player_complete(candidate)) return candidate;
-        *looked_in += (looked_in->empty() ? "" : " and ") + candidate.string();
-    }
-    return {};
-}
-
 bool read_file(const fs::path& path, std::string* content) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
@@ -70,15 +46,6 @@ bool read_file(const fs::path& path, std::string* content) {
 
 int cannot(const std::string& what, const fs::path& path) {
     return record_failure("Cannot %s %s: %s", what.c_str(), path.c_str(), std::strerror(errno));
-}
-
-// Copies `from` to `to` whole (through write_whole_file, so a reader never
-// meets half a file). 0, or -1 with the reason recorded.
-int copy_whole(const fs::path& from, const fs::path& to) {
-    std::string content;
-    if (!read_file(from, &content)) return cannot("read", from);
-    if (write_whole_file(to.c_str(), content.data(), content.size()) != 0) return cannot("write", to);
-    return 0;
 }
 
 std::string html_attribute(const char* text) {
@@ -206,7 +173,7 @@ int copy_pictures(const fs::path& folder, const fs::path& game_folder) {
 
 int export_web(const std::string& folder_name) {
     std::string looked_in;
-    fs::path player = find_player(&looked_in);
+    fs::path player = find_web_folder(PLAYER_FILES, &looked_in);
     if (player.empty())
         return record_failure("The web player is not built (looked in %s): build it with "
                               "scripts/web.sh in the source folder.",
