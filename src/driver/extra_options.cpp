@@ -259,7 +259,7 @@ const char* index_folder() { return noted.index ? noted.index->c_str() : nullptr
 void print_extra_option_help() {
     for (const extra_option& option : EXTRA_OPTIONS) {
         std::string names = std::string(option.name) + option.value_name;
-        std::printf("%-14s%-18s: %s\n", "", names.c_str(), option.help);
+        std::printf("%-14s%-20s: %s\n", "", names.c_str(), option.help);
     }
 }
 
