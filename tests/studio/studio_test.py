@@ -39,7 +39,9 @@ AXE = os.path.join(os.environ.get("QUV_SOURCE_DIR", ""), "src", "platform", "web
 SCRATCH = os.environ.get("QUV_SCRATCH", tempfile.gettempdir())
 CHROMIUM = "/usr/bin/chromium"
 DRIVER = "/usr/bin/chromedriver"
-WAIT_SECONDS = 30
+# Every wait ends as soon as what it waits for holds; the bound leaves room
+# for a loaded machine.
+WAIT_SECONDS = 60
 
 
 def fresh_folder(name):

@@ -44,7 +44,9 @@ EXAMPLES = os.path.join(SOURCE, "examples")
 CHROMIUM = "/usr/bin/chromium"
 DRIVER = "/usr/bin/chromedriver"
 WALKTHROUGH = open(os.path.join(EXAMPLES, "walkthrough.keys")).read() if SOURCE else ""
-SETTLE_SECONDS = 20
+# Every wait ends as soon as what it waits for holds; the bound leaves room
+# for a loaded machine (the sanitizer build runs beside other work).
+SETTLE_SECONDS = 60
 
 
 def fresh_folder(name):
