@@ -768,7 +768,8 @@ class TextView(Page):
 
     def test_history_and_font_size(self):
         self.serve(site_with_demo("text-history-site"))
-        self.browser.get(self.server.url + "index.html")
+        # The choice is set from a file of the site that starts no game.
+        self.browser.get(self.server.url + "favicon.png")
         self.browser.execute_script("localStorage.setItem('quv-view', 'text')")
         self.open("?game=demo&seed=1")
         self.settle()
@@ -911,7 +912,17 @@ class Offline(Page):
         self.open("?game=demo&seed=1")
         self.settle()
         self.type("nnorth\n")  # the hall's picture is fetched too
+        self.settle()
         self.wait_for("return quvPage.state().offlineReady", "the page never got ready for offline play")
+        # The service worker keeps a picture once it was shown: wait until it has.
+        deadline = time.time() + SETTLE_SECONDS
+        while not self.browser.execute_async_script(
+                "const done = arguments[arguments.length - 1];"
+                "caches.keys().then((keys) => Promise.all(keys.map((k) => caches.open(k).then("
+                "(c) => c.match(new URL('pictures/hall.png', location.href).href)))))"
+                ".then((found) => done(found.some((r) => !!r)), () => done(false));"):
+            self.assertLess(time.time(), deadline, "the hall's picture was never kept for offline play")
+            time.sleep(0.1)
         self.server.stop()
         self.server = None
         self.browser.execute_script("window.quvOldPage = true; location.reload()")
