@@ -76,6 +76,7 @@
   let lastError = '';  // the text of the last box captioned "Error"
   let networkFailed = false;  // a fetch failed for want of a network
   let offlineReady = false;
+  let offlineWorker = null;  // the service worker, once it was told what the page fetched
   const fetched = new Set();
   const missing = new Set();
   let textView = null;
@@ -631,6 +632,7 @@
       return;
     }
     const url = new URL(path.split('/').map(encodeURIComponent).join('/'), document.baseURI);
+    const passesTheWorker = !(navigator.serviceWorker && navigator.serviceWorker.controller);
     fetch(url, { cache: 'no-cache' }).then((response) => {
       if (!response.ok || response.redirected) throw new Error(response.ok ? 'a folder' : 'HTTP ' + response.status);
       return response.arrayBuffer();
@@ -638,6 +640,9 @@
       FS.mkdirTree(into.replace(/\/[^/]*$/, ''));
       FS.writeFile(into, new Uint8Array(buffer));
       fetched.add(url.href);
+      // Fetched past a worker that had not taken charge of the page yet: it
+      // is named to the worker, which keeps it for offline play.
+      if (passesTheWorker && offlineWorker) offlineWorker.postMessage({ keep: [url.href] });
       return 1;
     }, (error) => {
       missing.add(path);
@@ -901,6 +906,7 @@
   function startOffline() {
     if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
     navigator.serviceWorker.register('sw.js').then(() => navigator.serviceWorker.ready).then((registration) => {
+      offlineWorker = registration.active;
       const keep = [...fetched];
       return new Promise((resolve) => {
         const channel = new MessageChannel();
