@@ -262,18 +262,30 @@ class Editing(Studio):
         self.browser.switch_to.new_window("tab")
         self.browser.get(address)
         self.until("the second tab", lambda: self.js("return !!(window.studio && studio.ready && studio.project)"))
-        second = self.browser.current_window_handle
         self.type_after(main, "[Actions]", ["| from the second tab"])
         self.until("the second tab's save", lambda: self.js("return !studio.files.get(studio.project.main).unsaved"))
         self.browser.switch_to.window(first)
         self.until("the first tab to follow", lambda: "| from the second tab" in self.main_text())
-        # A tab that missed the other's save (asleep, say) is warned before
-        # its own save would overwrite it, and can take the other version.
+        # A tab with edits of its own that has not heard of the other's save
+        # yet (its word is still on the way) is warned before its own save
+        # would overwrite it, and can take the other version. The other
+        # tab's save is written into the store here, unheard.
         self.js("studio.channel.close()")
-        self.browser.switch_to.window(second)
-        self.type_after(main, "[Actions]", ["| again from the second tab"])
-        self.until("the second tab's save", lambda: self.js("return !studio.files.get(studio.project.main).unsaved"))
-        self.browser.switch_to.window(first)
+        self.assertTrue(self.browser.execute_async_script("""
+            const done = arguments[arguments.length - 1];
+            const key = [studio.project.id, studio.project.main];
+            const opening = indexedDB.open('quv-studio', 1);
+            opening.onerror = () => done(false);
+            opening.onsuccess = () => {
+              const db = opening.result;
+              const t = db.transaction(['files'], 'readwrite');
+              const files = t.objectStore('files');
+              const got = files.get(key);
+              got.onsuccess = () => files.put({...got.result, rev: got.result.rev + 1,
+                                                content: got.result.content + '\\n| again from the second tab\\n'});
+              t.oncomplete = () => { db.close(); done(true); };
+              t.onerror = () => done(false);
+            };"""))
         self.type_after(main, "[Actions]", ["| from the first tab"])
         self.until("the warning", lambda: self.js("return document.getElementById('conflict').open"))
         self.assertIn("another tab", self.browser.find_element(By.ID, "conflict-text").text)

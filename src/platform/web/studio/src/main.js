@@ -216,32 +216,44 @@ function conflict(name, stored) {
   });
 }
 
+// Takes the stored version of each file (or of `only`) that another tab
+// saved since this one read it, where nothing is unsaved here; a file with
+// edits of its own keeps them, and its next save asks which to keep. Called
+// at another tab's word, and whenever this tab is shown again, since a word
+// can be missed while a tab sleeps.
+function followStore(only) {
+  if (!studio.project) return Promise.resolve();
+  return store.projectFiles(studio.project.id).then((records) => {
+    let taken = false;
+    for (const record of records) {
+      const file = studio.files.get(record.name);
+      if ((only && record.name !== only) || !file || record.rev <= file.rev) continue;
+      if (file.unsaved) {
+        say(`${record.name} was just saved in another tab: your next save here will ask which to keep.`);
+        continue;
+      }
+      file.rev = record.rev;
+      if (file.binary) file.content = record.content;
+      else {
+        file.state = newState(record.content);
+        if (studio.current === record.name) view.setState(file.state);
+      }
+      say(`${record.name} was updated from another tab.`);
+      taken = true;
+    }
+    if (taken) scheduleCheck();
+  });
+}
+
 channel?.addEventListener('message', (e) => {
   const m = e.data;
   if (!studio.project || m.tab === tabId || m.project !== studio.project.id) return;
   const file = studio.files.get(m.name);
-  if (!file || m.rev <= file.rev) return;
-  if (file.unsaved) {
-    say(`${m.name} was just saved in another tab: your next save here will ask which to keep.`);
-    return;
-  }
-  // Nothing unsaved here: take the other tab's version quietly.
-  store.projectFiles(studio.project.id).then((records) => {
-    const record = records.find((r) => r.name === m.name);
-    if (!record || file.unsaved) return;
-    file.rev = record.rev;
-    if (file.binary) file.content = record.content;
-    else {
-      file.state = newState(record.content);
-      if (studio.current === m.name) view.setState(file.state);
-    }
-    say(`${m.name} was updated from another tab.`);
-    scheduleCheck();
-  });
+  if (file && m.rev > file.rev) followStore(m.name);
 });
 
 window.addEventListener('pagehide', () => { saveAll(); });
-document.addEventListener('visibilitychange', () => { if (document.hidden) saveAll(); });
+document.addEventListener('visibilitychange', () => { if (document.hidden) saveAll(); else followStore(); });
 
 // ---------------------------------------------------------------- checking
 
