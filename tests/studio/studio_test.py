@@ -10,84 +10,29 @@ QUV_SCRATCH set,
 and the case's name as the argument. A missing browser, driver or build
 fails the run.
 """
-import functools
-import http.server
-import io
-import json
 import os
-import shutil
 import subprocess
 import sys
-import tempfile
-import threading
 import time
 import unittest
 import zipfile
 
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import Select
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from browser import Server, fresh_folder, installed_browser_problem, start_browser  # noqa: E402
 
 QUV = os.environ.get("QUV_BINARY", "")
 WEB = os.environ.get("QUV_WEB_DIR", "")
 # The audit's script, installed with the studio's packages by its build.
 AXE = os.path.join(os.environ.get("QUV_SOURCE_DIR", ""), "src", "platform", "web", "studio", "node_modules",
                    "axe-core", "axe.min.js")
-SCRATCH = os.environ.get("QUV_SCRATCH", tempfile.gettempdir())
-CHROMIUM = "/usr/bin/chromium"
-DRIVER = "/usr/bin/chromedriver"
 # Every wait ends as soon as what it waits for holds; the bound leaves room
 # for a loaded machine.
 WAIT_SECONDS = 60
-
-
-def fresh_folder(name):
-    path = os.path.join(SCRATCH, name)
-    shutil.rmtree(path, ignore_errors=True)
-    os.makedirs(path)
-    return path
-
-
-class Quiet(http.server.SimpleHTTPRequestHandler):
-    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, ".wasm": "application/wasm",
-                      ".js": "text/javascript"}
-
-    def log_message(self, *args):
-        pass
-
-
-class Server:
-    """A static web server for one folder on 127.0.0.1, on a free port."""
-
-    def __init__(self, folder):
-        handler = functools.partial(Quiet, directory=folder)
-        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
-        self.url = "http://127.0.0.1:%d/" % self.httpd.server_address[1]
-        threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
-
-    def stop(self):
-        self.httpd.shutdown()
-        self.httpd.server_close()
-
-
-def start_browser(downloads):
-    options = webdriver.ChromeOptions()
-    options.binary_location = CHROMIUM
-    for flag in ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
-                 "--disable-background-networking", "--disable-component-update", "--disable-sync",
-                 "--user-data-dir=" + tempfile.mkdtemp(prefix="quv-studio-", dir=SCRATCH),
-                 "--window-size=1280,900"]:
-        options.add_argument(flag)
-    if os.geteuid() == 0:
-        options.add_argument("--no-sandbox")
-    options.add_experimental_option("prefs", {"download.default_directory": downloads,
-                                              "download.prompt_for_download": False})
-    browser = webdriver.Chrome(service=Service(DRIVER), options=options)
-    browser.execute_cdp_cmd("Page.setDownloadBehavior", {"behavior": "allow", "downloadPath": downloads})
-    return browser
 
 
 class Studio(unittest.TestCase):
@@ -95,8 +40,7 @@ class Studio(unittest.TestCase):
     project made from the starting game."""
 
     def setUp(self):
-        for path, what in [(CHROMIUM, "chromium"), (DRIVER, "chromium-driver")]:
-            self.assertTrue(os.access(path, os.X_OK), what + " is not installed (scripts/setup.sh installs it)")
+        self.assertEqual(installed_browser_problem(), "")
         self.assertTrue(os.path.exists(AXE), "axe-core is not installed (scripts/web.sh installs it)")
         for name in ["quv.wasm", "studio/index.html", "studio/quv-tool.wasm", "studio/studio.js"]:
             self.assertTrue(os.path.exists(os.path.join(WEB, name)),
@@ -107,7 +51,7 @@ class Studio(unittest.TestCase):
         self.assertEqual(run.returncode, 0, run.stderr)
         self.assertIn("open studio/index.html", run.stdout)
         self.downloads = fresh_folder(name + "-downloads")
-        self.browser = start_browser(self.downloads)
+        self.browser = start_browser(self.downloads, window="1280,900")
         self.server = Server(site)
         self.extra_servers = []
 

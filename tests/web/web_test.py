@@ -15,45 +15,30 @@ player), QUV_SOURCE_DIR, QUV_SCRATCH and QUV_AXE set. A missing browser,
 driver, web build or axe-core fails the run.
 """
 import base64
-import functools
-import http.server
 import os
 import re
 import shutil
-import socket
 import subprocess
 import sys
-import tempfile
-import threading
 import time
 import unittest
 
-from selenium import webdriver
-from selenium.common.exceptions import NoAlertPresentException
-from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from browser import SCRATCH, Server, fresh_folder, installed_browser_problem, start_browser  # noqa: E402
+
 QUV = os.environ.get("QUV_BINARY", "")
 WEB = os.environ.get("QUV_WEB_DIR", "")
 SOURCE = os.environ.get("QUV_SOURCE_DIR", "")
-SCRATCH = os.environ.get("QUV_SCRATCH", tempfile.gettempdir())
 AXE = os.environ.get("QUV_AXE", "")
 EXAMPLES = os.path.join(SOURCE, "examples")
-CHROMIUM = "/usr/bin/chromium"
-DRIVER = "/usr/bin/chromedriver"
 WALKTHROUGH = open(os.path.join(EXAMPLES, "walkthrough.keys")).read() if SOURCE else ""
 # Every wait ends as soon as what it waits for holds; the bound leaves room
 # for a loaded machine (the sanitizer build runs beside other work).
 SETTLE_SECONDS = 60
-
-
-def fresh_folder(name):
-    path = os.path.join(SCRATCH, name)
-    shutil.rmtree(path, ignore_errors=True)
-    os.makedirs(path)
-    return path
 
 
 def demo_copy(name):
@@ -106,62 +91,13 @@ def bmp_pixels(bmp):
     return b"".join(rows)
 
 
-class Server:
-    """A static web server for one folder on 127.0.0.1, on a free port; it
-    notes the path of every request in `requests`."""
-
-    def __init__(self, folder):
-        self.requests = []
-        handler = functools.partial(Quiet, directory=folder, requests=self.requests)
-        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
-        self.url = "http://127.0.0.1:%d/" % self.httpd.server_address[1]
-        threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
-
-    def stop(self):
-        self.httpd.shutdown()
-        self.httpd.server_close()
-
-
-class Quiet(http.server.SimpleHTTPRequestHandler):
-    def __init__(self, *args, requests=None, **kwargs):
-        self.noted = requests
-        super().__init__(*args, **kwargs)
-
-    def do_GET(self):
-        if self.noted is not None:
-            self.noted.append(self.path.split("?")[0])
-        super().do_GET()
-
-    def log_message(self, *args):
-        pass
-
-
-def start_browser(downloads, window="1024,800"):
-    options = webdriver.ChromeOptions()
-    options.binary_location = CHROMIUM
-    for flag in ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
-                 "--disable-background-networking", "--disable-component-update", "--disable-sync",
-                 "--user-data-dir=" + tempfile.mkdtemp(prefix="quv-chromium-", dir=SCRATCH),
-                 "--window-size=" + window]:
-        options.add_argument(flag)
-    if os.geteuid() == 0:
-        options.add_argument("--no-sandbox")
-    options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
-    options.add_experimental_option("prefs", {"download.default_directory": downloads,
-                                              "download.prompt_for_download": False})
-    browser = webdriver.Chrome(service=Service(DRIVER), options=options)
-    browser.execute_cdp_cmd("Page.setDownloadBehavior", {"behavior": "allow", "downloadPath": downloads})
-    return browser
-
-
 class Page(unittest.TestCase):
     """One browser and one served folder per test."""
 
     site = None  # made by each test's set_up
 
     def setUp(self):
-        for path, what in [(CHROMIUM, "chromium"), (DRIVER, "chromium-driver")]:
-            self.assertTrue(os.access(path, os.X_OK), what + " is not installed (scripts/setup.sh installs it)")
+        self.assertEqual(installed_browser_problem(), "")
         self.assertTrue(os.path.exists(os.path.join(WEB, "quv.wasm")),
                         "the web player is not built in %s (run scripts/web.sh)" % WEB)
         self.downloads = fresh_folder(self.id().split(".")[-1] + "-downloads")
