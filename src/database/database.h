@@ -42,6 +42,20 @@ constexpr int HIGHEST_WORD_NUMBER = 32766;     // verbs and nouns 1..32766
 constexpr int OPCODE_SLOTS = 16;         // opcodes in one statement record
 constexpr char OPCODE_UNUSED = ' ';      // an opcode slot that holds nothing
 
+// The verb numbers the program itself answers when no rule took a command
+// (a game's own verb of such a number gets the built-in answer too).
+constexpr int VERB_INVENTORY = 11;
+constexpr int VERB_LOOK = 12;
+constexpr int VERB_EXAMINE = 13;
+constexpr int VERB_GET = 14;
+constexpr int VERB_DROP = 15;
+constexpr int VERB_WEAR = 16;
+constexpr int VERB_REMOVE = 17;
+constexpr int VERB_MESSAGE_9 = 18;
+constexpr int VERB_SAVE = 21;
+constexpr int VERB_RESTORE = 22;
+constexpr int VERB_QUIT = 23;
+
 // System message slots the program itself shows; a game's rules may show
 // any slot, and the slots not named here are the game's own.
 constexpr int SYSMSG_NOT_UNDERSTOOD = 1;   // neither a rule nor a built-in verb took the command

@@ -7,19 +7,6 @@
 
 namespace {
 
-// Built-in verb numbers.
-constexpr int VERB_INVENTORY = 11;
-constexpr int VERB_LOOK = 12;
-constexpr int VERB_EXAMINE = 13;
-constexpr int VERB_GET = 14;
-constexpr int VERB_DROP = 15;
-constexpr int VERB_WEAR = 16;
-constexpr int VERB_REMOVE = 17;
-constexpr int VERB_MESSAGE_9 = 18;
-constexpr int VERB_SAVE = 21;
-constexpr int VERB_RESTORE = 22;
-constexpr int VERB_QUIT = 23;
-
 // What find_candidate answers when no object can be acted on.
 constexpr int NONE_IN_PLACE = -1;  // objects with the noun exist, none where needed
 constexpr int NO_SUCH_NOUN = -2;   // no object has the noun
