@@ -30,6 +30,8 @@ enum source_section {
     SECTION_EVENTS,
     SECTION_ACTIONS,
 };
+// How many source_section values there are (SECTION_ACTIONS stays the last).
+constexpr int SECTION_COUNT = SECTION_ACTIONS + 1;
 
 struct section_header {
     const char* text;

@@ -492,7 +492,7 @@ void place_replaced_texts(text_writer& t) {
     constexpr size_t LOOK_AHEAD = 64;
     for (size_t i = 0; i < items.size(); ++i) {
         if (items[i].field != NO_FIELD || items[i].role != DROPPED) continue;
-        bool seen[SECTION_ACTIONS + 1] = {};  // by section, the last one highest
+        bool seen[SECTION_COUNT] = {};  // by section
         for (size_t j = i + 1; j < items.size() && j <= i + LOOK_AHEAD; ++j) {
             text_field kind = items[j].field != NO_FIELD ? items[j].field : items[j].kind;
             text_section section = section_of(kind);
