@@ -209,6 +209,9 @@ class Editing(Studio):
         self.type_after(main, "[Actions]", ["| from the second tab"])
         self.until("the second tab's save", lambda: self.js("return !studio.files.get(studio.project.main).unsaved"))
         self.browser.switch_to.window(first)
+        # Shown again, the tab reads the store (a headless browser need not
+        # tell it that it is shown, so the test asks as that event would).
+        self.js("return studio.followStore()")
         self.until("the first tab to follow", lambda: "| from the second tab" in self.main_text())
         # A tab with edits of its own that has not heard of the other's save
         # yet (its word is still on the way) is warned before its own save

@@ -254,6 +254,7 @@ channel?.addEventListener('message', (e) => {
 
 window.addEventListener('pagehide', () => { saveAll(); });
 document.addEventListener('visibilitychange', () => { if (document.hidden) saveAll(); else followStore(); });
+studio.followStore = followStore;
 
 // ---------------------------------------------------------------- checking
 
