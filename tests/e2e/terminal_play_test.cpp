@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 
 #include "play_support.h"
 
@@ -78,6 +79,19 @@ struct Session {
 
     void send(const std::string& text) {
         if (write(in, text.data(), text.size()) < 0) ADD_FAILURE() << "cannot write to the program";
+    }
+
+    // Types as a player does once the prompt is there: after the line editor
+    // has taken the terminal (it draws the prompt first, then leaves the
+    // terminal's own line mode). Typed before, a Ctrl+D would be the
+    // terminal's end of a line, not a key the editor reads.
+    void type(const std::string& text) {
+        auto deadline = Clock::now() + std::chrono::seconds(10);
+        termios mode{};
+        while (tcgetattr(in, &mode) == 0 && (mode.c_lflag & ICANON) && Clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        if (mode.c_lflag & ICANON) ADD_FAILURE() << "the line editor did not take the terminal";
+        send(text);
     }
 
     void close_input() {
@@ -337,7 +351,7 @@ TEST_F(TerminalPlay, LineEditingInATerminal) {
     Session game;
     ASSERT_TRUE(game.start_in_terminal({QUV_BINARY, "--terminal", "--seed=1", "demo"}, folder));
     game.read_until("(y/n)");
-    game.send("n\r");
+    game.type("n\r");
     game.read_until("\n>");
     const struct {
         const char* typed;
@@ -353,14 +367,14 @@ TEST_F(TerminalPlay, LineEditingInATerminal) {
     };
     for (const auto& line : lines) {
         SCOPED_TRACE(line.typed);
-        game.send(line.typed);
+        game.type(line.typed);
         std::string answered = game.read_until(line.answer);
         if (line.prompt_after) answered += game.read_until("\n>");
         EXPECT_EQ(answered.find("understand"), std::string::npos) << answered;
     }
-    game.send("wait a mo");
+    game.type("wait a mo");
     game.read_until("a mo");
-    game.send("\x03");  // Ctrl+C
+    game.type("\x03");  // Ctrl+C
     EXPECT_EQ(game.wait_exit(5), 130) << game.seen;
     termios after{};
     ASSERT_EQ(tcgetattr(game.in, &after), 0);
@@ -377,12 +391,12 @@ TEST_F(TerminalPlay, TypedAccentsThroughTheLineEditor) {
     Session game;
     ASSERT_TRUE(game.start_in_terminal({QUV_BINARY, "--terminal", "accents"}, folder));
     game.read_until("(y/n)");
-    game.send("n\r");
+    game.type("n\r");
     game.read_until("\n>");
-    game.send("examine cl\xC3\xA9\r");
+    game.type("examine cl\xC3\xA9\r");
     std::string examined = game.read_until("\n>");
     EXPECT_NE(examined.find("La cl\xC3\xA9 est en laiton"), std::string::npos) << examined;
-    game.send("\x04");
+    game.type("\x04");
     EXPECT_EQ(game.wait_exit(5), 0) << game.seen;
 }
 
