@@ -275,6 +275,14 @@ class Playing(Studio):
         self.assertIn("(1 changed)", self.browser.find_element(By.ID, "replay-summary").text)
         # The pane plays the new version and is brought back to the same point.
         self.until("the replayed game", lambda: "Eh? Say that again." in (self.transcript() or ""))
+        # A restart from the editor leaves the cursor there (the new game
+        # takes none of the author's keys); one from the play pane's own
+        # button puts it in the new game.
+        self.assertTrue(self.js("return document.activeElement.classList.contains('cm-content')"),
+                        self.js("return document.activeElement.outerHTML.slice(0, 80)"))
+        self.browser.find_element(By.ID, "restart").click()
+        self.until("the new game to take the keys", lambda: self.js("""const f = document.getElementById('game');
+            return document.activeElement === f && ['keyboard', 'command'].includes(f.contentDocument.activeElement.id)"""))
 
     def test_a_map_box_leads_to_its_line(self):
         self.new_project()

@@ -164,8 +164,13 @@
     focusInput();
   }
 
+  // Inside another page (the studio's play pane, or an author's own page)
+  // the page around decides when the focus comes in: the input takes it only
+  // once this page has it, so a game that starts while someone types
+  // elsewhere does not take their keys.
   function focusInput() {
     if (dialogOpen()) return;
+    if (window.top !== window && !document.hasFocus()) return;
     (view === 'text' ? command : keyboard).focus({ preventScroll: true });
   }
 
@@ -679,6 +684,9 @@
     },
     setTitle(title) {
       document.title = title;
+    },
+    focus() {
+      focusInput();
     },
     // The program shows a new frame whenever it looks for input; the canvas
     // is drawn when the program is about to wait for it, so a burst of keys

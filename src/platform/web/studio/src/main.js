@@ -335,17 +335,6 @@ function recordKeys(frameWindow) {
   }, true);
 }
 
-// The player takes the focus when it starts; in the studio it may only when
-// the author is in the play pane (a restart from the editor leaves the
-// cursor where it is).
-function keepFocus(frameWindow, focusGame) {
-  const focus = frameWindow.HTMLElement.prototype.focus;
-  frameWindow.HTMLElement.prototype.focus = function (...args) {
-    if (focusGame || document.activeElement === gameFrame) return focus.apply(this, args);
-    return undefined;
-  };
-}
-
 function typeInto(frameWindow, script) {
   const page = frameWindow.quvPage;
   if (!page || typeof page.push !== 'function') return false;
@@ -369,6 +358,8 @@ async function startGame(replayKeys) {
   studio.play.restarts += 1;
   const keys = replayKeys ? studio.play.keys.slice() : [];
   if (!replayKeys) studio.play.keys = [];
+  // The new frame takes the focus only if the author was in the play pane
+  // (a restart from the editor leaves the cursor where it is).
   const focusGame = document.activeElement === gameFrame || gameFrame.parentElement.contains(document.activeElement);
   // A fresh frame each time: the player's page asks before it is left while
   // a game runs, and a frame taken away asks nothing.
@@ -378,7 +369,10 @@ async function startGame(replayKeys) {
   gameFrame = frame;
   gameFrame.onload = () => {
     const w = gameFrame.contentWindow;
-    keepFocus(w, focusGame);
+    if (focusGame) {
+      gameFrame.focus();
+      w.quvPage?.focus();
+    }
     recordKeys(w);
     if (keys.length === 0) return;
     // Once the player waits for its first key, bring it to where it was.
