@@ -85,6 +85,9 @@ class Studio(unittest.TestCase):
     def main_text(self):
         return self.js("return studio.contents()[studio.project.main]")
 
+    def saved(self):
+        return self.js("return !studio.files.get(studio.project.main).unsaved")
+
     def line_of(self, text):
         return self.main_text().split("\n").index(text) + 1
 
@@ -196,7 +199,7 @@ class Editing(Studio):
         self.new_project()
         main = self.js("return studio.project.main")
         self.type_after(main, "[Actions]", ["| kept over a reload"])
-        self.until("the save", lambda: self.js("return !studio.files.get(studio.project.main).unsaved"))
+        self.until("the save", lambda: "| kept over a reload" in self.main_text() and self.saved())
         self.browser.refresh()
         self.until("the project again", lambda: self.js("return !!(window.studio && studio.ready && studio.project)"))
         self.assertIn("| kept over a reload", self.main_text())
@@ -207,7 +210,7 @@ class Editing(Studio):
         self.browser.get(address)
         self.until("the second tab", lambda: self.js("return !!(window.studio && studio.ready && studio.project)"))
         self.type_after(main, "[Actions]", ["| from the second tab"])
-        self.until("the second tab's save", lambda: self.js("return !studio.files.get(studio.project.main).unsaved"))
+        self.until("the second tab's save", lambda: "| from the second tab" in self.main_text() and self.saved())
         self.browser.switch_to.window(first)
         # Shown again, the tab reads the store (a headless browser need not
         # tell it that it is shown, so the test asks as that event would).
