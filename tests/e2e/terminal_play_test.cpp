@@ -400,14 +400,16 @@ TEST_F(TerminalPlay, TypedAccentsThroughTheLineEditor) {
     EXPECT_EQ(game.wait_exit(5), 0) << game.seen;
 }
 
-// Without a display the window cannot open; the message says what to do.
+// Without a display the window cannot open; the message says what to do,
+// and nothing else is said (over ssh there is often no XDG_RUNTIME_DIR
+// either, and the display libraries would complain of it).
 TEST_F(TerminalPlay, NoDisplaySaysToUseIt) {
-    program_run ran = run_program(QUV_BINARY, folder, {"demo"});
+    program_input input;
+    input.environment = {"XDG_RUNTIME_DIR="};
+    program_run ran = run_program(QUV_BINARY, folder, {"demo"}, input);
     EXPECT_EQ(ran.status, 1);
-    EXPECT_NE(ran.err.find("GrSetMode: "), std::string::npos) << ran.err;
-    EXPECT_NE(ran.err.find("\nquv: no display; use --terminal to play in this terminal\n"),
-              std::string::npos)
-        << ran.err;
+    EXPECT_EQ(ran.err, "GrSetMode: No available video device\n"
+                       "quv: no display; use --terminal to play in this terminal\n");
 }
 
 TEST_F(TerminalPlay, NeitherKeysNorTranscriptBeside) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "../../database/code_page.h"
@@ -96,10 +97,33 @@ static void fail(char* error, int size) {
     std::snprintf(error, size_t(size), "%s", SDL_GetError());
 }
 
+// Wayland reaches its display through XDG_RUNTIME_DIR (or a socket it is
+// handed, or an absolute WAYLAND_DISPLAY). Without one of them it cannot
+// connect, and its library says so on standard error before SDL moves on; a
+// player over ssh would read that line above ours. So where the player has
+// not chosen a driver, every other driver is tried in SDL's own order.
+static void leave_out_unreachable_wayland() {
+    const char* display = SDL_getenv("WAYLAND_DISPLAY");
+    const char* runtime = SDL_getenv("XDG_RUNTIME_DIR");
+    const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
+    if ((chosen && *chosen) || (runtime && *runtime) || SDL_getenv("WAYLAND_SOCKET") ||
+        (display && display[0] == '/'))
+        return;
+    std::string others;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const char* name = SDL_GetVideoDriver(i);
+        if (!name || !std::strcmp(name, "wayland")) continue;
+        if (!others.empty()) others += ',';
+        others += name;
+    }
+    if (!others.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, others.c_str());
+}
+
 // Starts SDL's video. SDL quietly falls back to drawing into memory when it
 // finds no display; a window nobody can see would look like success, so that
 // counts as failure unless SDL_VIDEODRIVER asked for it.
 static int init_video(char* error, int error_size) {
+    leave_out_unreachable_wayland();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         fail(error, error_size);
         return -1;
