@@ -17,9 +17,11 @@
 // handed over by a function instead of standard input and the clock left
 // virtual, so a pause costs no time.
 #include <signal.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -38,13 +40,46 @@ struct terminal_state {
 
 terminal_state terminal;
 
+// Between the lines the player types, the terminal neither echoes keys nor
+// gathers them into lines itself: a key typed while the game is busy waits,
+// unseen, for the line editor, which shows it after the prompt. Echoed by the
+// terminal it would appear amid the game's text and again after the prompt,
+// and a Ctrl+D would be the terminal's own end of a line, never reaching the
+// editor. Ctrl+C still interrupts. The terminal is put back as it was when
+// the program ends.
+struct held_terminal {
+    volatile sig_atomic_t held = 0;
+    termios before{};
+};
+
+held_terminal held;
+
+void release_terminal() {
+    if (held.held) tcsetattr(STDIN_FILENO, TCSANOW, &held.before);
+}
+
+void hold_terminal() {
+    if (!held.held) {
+        if (tcgetattr(STDIN_FILENO, &held.before) != 0) return;
+        held.held = 1;
+        std::atexit(release_terminal);
+    }
+    termios quiet = held.before;
+    quiet.c_lflag &= ~tcflag_t(ICANON | ECHO);
+    quiet.c_cc[VMIN] = 1;
+    quiet.c_cc[VTIME] = 0;
+    tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+}
+
 // Ctrl+C: noted here, acted on where the program reads or pauses, so that
-// the end goes through platform_exit (the transcript closed, the terminal
-// already put back by the line editor). A second one ends the program at once.
+// the end goes through platform_exit (the transcript closed, the terminal put
+// back as it was). A second one ends the program at once, the terminal put
+// back first.
 volatile sig_atomic_t interrupted = 0;
 
 void on_interrupt(int) {
     if (interrupted) {
+        release_terminal();
         signal(SIGINT, SIG_DFL);
         raise(SIGINT);
     }
@@ -109,6 +144,7 @@ bool read_edited_line(const quv_line_editor_api* api, const std::vector<std::str
     std::string prompt = pending_text();
     std::fflush(stdout);
     const char* read = api->read_line(prompt.c_str(), entries.data(), int(entries.size()));
+    hold_terminal();
     end_if_interrupted();
     if (read) *line = read;
     return read != nullptr;
@@ -258,6 +294,7 @@ int platform_set_terminal(const input_hooks& hooks) {
     terminal.hooks = hooks;
     clock_use_real_time();  // pauses take their time, as in a window
     catch_interrupts();
+    if (in_a_terminal() && editor()) hold_terminal();
     use_front_end(terminal_front_end);
     return 0;
 }

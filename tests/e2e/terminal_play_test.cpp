@@ -53,7 +53,8 @@ struct Session {
     // The program in a pseudo-terminal of its own (a terminal of the size a
     // player's might be), as the controlling terminal of a new session, so
     // that Ctrl+C typed there reaches it as from a keyboard.
-    bool start_in_terminal(const std::vector<std::string>& argv, const play::fs::path& dir) {
+    bool start_in_terminal(const std::vector<std::string>& argv, const play::fs::path& dir,
+                           const std::vector<std::string>& environment = {}) {
         int master = -1;
         winsize size{24, 80, 0, 0};
         pid = forkpty(&master, nullptr, nullptr, &size);
@@ -66,6 +67,7 @@ struct Session {
             unsetenv("WAYLAND_DISPLAY");
             setenv("TERM", "xterm", 1);
             for (const char* locale : {"LC_ALL", "LC_CTYPE", "LANG"}) unsetenv(locale);  // the "C" locale
+            for (const std::string& entry : environment) putenv(const_cast<char*>(entry.c_str()));
             std::vector<char*> args;
             for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
             args.push_back(nullptr);
@@ -398,6 +400,30 @@ TEST_F(TerminalPlay, TypedAccentsThroughTheLineEditor) {
     EXPECT_NE(examined.find("La cl\xC3\xA9 est en laiton"), std::string::npos) << examined;
     game.type("\x04");
     EXPECT_EQ(game.wait_exit(5), 0) << game.seen;
+}
+
+// Keys typed before the line editor has the terminal (while the game is
+// busy, or in the instant after the prompt, made long here) wait for it: the
+// line is shown once, after the prompt, not echoed by the terminal as well,
+// and a Ctrl+D still ends the game, leaving the terminal as it was.
+TEST_F(TerminalPlay, KeysTypedAheadReachTheLineEditor) {
+    play::fs::copy_file(play::fs::path(QUV_SOURCE_DIR) / "tests/e2e/fixtures/accents.adv", folder / "accents.adv");
+    Session game;
+    ASSERT_TRUE(game.start_in_terminal({QUV_BINARY, "--terminal", "accents"}, folder,
+                                       {"LD_PRELOAD=" QUV_SLOW_LINE_EDITOR}));
+    game.read_until("(y/n)");
+    game.send("n\r");
+    game.read_until("\n>");
+    game.send("examine cl\xC3\xA9\r");
+    std::string examined = game.read_until("La cl\xC3\xA9 est en laiton");
+    EXPECT_EQ(count(examined, "examine cl\xC3\xA9"), 1u) << examined;
+    game.read_until("\n>");
+    game.send("\x04");
+    EXPECT_EQ(game.wait_exit(5), 0) << game.seen;
+    termios after{};
+    ASSERT_EQ(tcgetattr(game.in, &after), 0);
+    EXPECT_TRUE((after.c_lflag & ICANON) && (after.c_lflag & ECHO)) << "the terminal is left quiet";
+    EXPECT_EQ(read_text(folder / ".stderr"), "");
 }
 
 // Without a display the window cannot open; the message says what to do,

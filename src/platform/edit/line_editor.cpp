@@ -40,9 +40,14 @@ struct user_locale {
     }
 };
 
+// Done when the module is loaded, while the terminal is still as the player
+// left it: libedit edits nothing on a terminal it finds not echoing (it takes
+// that for a password prompt), and the program keeps the echo off between
+// lines.
 void set_up_once() {
     if (set_up) return;
     set_up = true;
+    user_locale in_user_locale;
     rl_readline_name = "quv";
     rl_catch_signals = 0;
     rl_inhibit_completion = 1;
@@ -66,5 +71,6 @@ const quv_line_editor_api editor_api = {QUV_LINE_EDITOR_ABI, read_line};
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) const quv_line_editor_api* quv_line_editor_module() {
+    set_up_once();
     return &editor_api;
 }
