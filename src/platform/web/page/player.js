@@ -767,8 +767,10 @@
         notice: $('notice').textContent,
       };
     },
+    // Empty until the game has begun writing it (a click on Transcript while
+    // the page loads gets an empty file, not an error).
     transcript() {
-      return FS ? FS.readFile(TRANSCRIPT, { encoding: 'utf8' }) : '';
+      return FS && fileTime(TRANSCRIPT) !== null ? FS.readFile(TRANSCRIPT, { encoding: 'utf8' }) : '';
     },
     textLines() {
       textView.flush(null, true);  // what the canvas view has not shown yet too
