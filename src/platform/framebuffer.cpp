@@ -97,7 +97,17 @@ static void fill_pixels(gfx_color* p, size_t count, gfx_color color) {
         for (size_t i = 0; i < count; ++i) p[i] = color;
         return;
     }
+#if defined(__EMSCRIPTEN__)
+    // WebAssembly's C library fills a pixel a store; here eight pixels go in
+    // four stores of two.
+    uint64_t pair = uint64_t(color) << 32 | color;
+    uint64_t eight[4] = {pair, pair, pair, pair};
+    size_t i = 0;
+    for (; i + 8 <= count; i += 8) std::memcpy(p + i, eight, sizeof eight);
+    for (; i < count; ++i) p[i] = color;
+#else
     std::wmemset(reinterpret_cast<wchar_t*>(p), static_cast<wchar_t>(color), count);
+#endif
 }
 
 // ---------------------------------------------------------------- plain runs
