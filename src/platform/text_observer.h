@@ -24,6 +24,11 @@ constexpr int TEXT_EDITING = 7;
 // hear (only a turn counter moved on: the terminal's quiet rule).
 constexpr int TEXT_PLACE_STATUS_QUIET = 8;
 
+// Or'ed into TEXT_LINE or TEXT_PLACE_DESCRIPTION: the line goes on the text
+// of the line before it, which the program broke only to fit its screen (a
+// front end that wraps text itself may join them into one paragraph).
+constexpr int TEXT_CONTINUES = 16;
+
 using text_listener = void (*)(int kind, const char* utf8);
 
 // Sets the one listener (nullptr = nobody).

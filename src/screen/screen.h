@@ -26,6 +26,9 @@ constexpr int DRAW_CLEAR_LINE = 1;    // clear a line's band before drawing it
 constexpr int DRAW_CLEAR_REGION = 2;  // clear the text rectangle first, line_offset = 0
 constexpr int DRAW_BOTTOM_LINE = 4;   // every line goes to the region's bottom line
 constexpr int DRAW_SCROLL = 8;        // scroll the region up 16 pixels before each line
+// Set by the word wrap, never by a caller: the line goes on the text of the
+// line before it, broken there only to fit the width.
+constexpr int DRAW_CONTINUES = 16;
 constexpr int DRAW_CONVERSATION = DRAW_CLEAR_LINE | DRAW_BOTTOM_LINE | DRAW_SCROLL;  // 13
 constexpr int DRAW_EDIT_LINE = DRAW_CLEAR_LINE | DRAW_BOTTOM_LINE;                    // 5
 

@@ -25,6 +25,7 @@ struct location_lines {
     std::vector<std::string> status;       // the status region above the status line (the name)
     std::string status_line;               // the status region's bottom line
     std::vector<std::string> description;  // the description region
+    std::vector<bool> continues;           // by description line: it goes on the line before
     bool operator==(const location_lines&) const = default;
 };
 
@@ -39,6 +40,7 @@ struct transcript_state {
     // Whether the conversation's bottom line was drawn on since it was last
     // written.
     bottom_state bottom_status = BOTTOM_EMPTY;
+    bool bottom_continues = false;  // the bottom line goes on the line before it
     bool editing_command = false;  // the bottom line ends in the cursor mark
     // Terminal play: the bottom line is on the terminal already, its first
     // `shown` bytes (`shown_text`), without its line end; `answered` once the
@@ -62,6 +64,7 @@ struct transcript_state {
     bool location_written = false;  // last_location_block holds a block
 
     int text_kind = TEXT_LINE;  // what the lines written now are, for a text listener
+    bool text_continues = false;  // the line written now goes on the one before, for a text listener
 };
 
 static transcript_state open_transcript;
@@ -74,17 +77,20 @@ static void write_text(const char* text, int length, bool line_end) {
     if (t.write_error) return;
     std::string cp437(text, size_t(length > 0 ? length : 0));
     std::string utf8 = utf8_from_cp437(cp437.c_str(), LAYOUT_KEPT);
-    if (line_end) platform_tell_text(t.text_kind, utf8.c_str());
+    if (line_end) platform_tell_text(t.text_kind | (t.text_continues ? TEXT_CONTINUES : 0), utf8.c_str());
     errno = 0;
     if (std::fputs(utf8.c_str(), t.file) < 0 || (line_end && std::fputc('\n', t.file) == EOF) ||
         std::fflush(t.file) != 0)
         t.write_error = errno ? errno : EIO;
 }
 
-// Writes one line, trailing blanks dropped.
-static void write_line(const char* line, int length) {
+// Writes one line, trailing blanks dropped; `continues` when it goes on the
+// text of the line before it (a text listener is told so).
+static void write_line(const char* line, int length, bool continues = false) {
     while (length > 0 && line[length - 1] == ' ') --length;
+    open_transcript.text_continues = continues;
     write_text(line, length, true);
+    open_transcript.text_continues = false;
 }
 
 static const std::string& bottom() { return mirror_rows().back().text; }
@@ -109,7 +115,7 @@ static void write_bottom(int length) {
     transcript_state& t = open_transcript;
     if (t.bottom_status != BOTTOM_UNWRITTEN) return;
     const char* line = bottom().data();
-    if (!t.on_terminal) write_line(line, length);
+    if (!t.on_terminal) write_line(line, length, t.bottom_continues);
     else if (!t.answered) write_line(line + t.shown, length - t.shown);
     else if (bottom().compare(0, t.shown_text.size(), t.shown_text) != 0) write_line(line, length);
     t.on_terminal = false;
@@ -179,17 +185,20 @@ void transcript_line(int region, const char* line, int length, int flags, int) {
     if (!t.file) return;
     if (t.collecting && (region == REGION_STATUS || region == REGION_DESCRIPTION)) {
         location_lines& block = t.location_block;
-        if (region == REGION_DESCRIPTION) block.description.emplace_back(line, size_t(length));
-        else if (flags & DRAW_BOTTOM_LINE) block.status_line.assign(line, size_t(length));
+        if (region == REGION_DESCRIPTION) {
+            block.description.emplace_back(line, size_t(length));
+            block.continues.push_back((flags & DRAW_CONTINUES) != 0);
+        } else if (flags & DRAW_BOTTOM_LINE) block.status_line.assign(line, size_t(length));
         else block.status.emplace_back(line, size_t(length));
         return;
     }
     if (region != REGION_CONVERSATION) return;
     if (flags & DRAW_BOTTOM_LINE) {
         t.bottom_status = BOTTOM_UNWRITTEN;  // the mirror holds what it shows
+        t.bottom_continues = (flags & DRAW_CONTINUES) != 0;
         tell_pending();
     } else
-        write_line(line, length);  // laid out from the top: it stays where it is
+        write_line(line, length, (flags & DRAW_CONTINUES) != 0);  // laid out from the top: it stays where it is
 }
 
 // A new game starts on a clean screen, so its first location is written even
@@ -257,7 +266,8 @@ void transcript_end_location() {
         t.text_kind = TEXT_PLACE_STATUS;
         if (!now.status_line.empty()) write_line(now.status_line.data(), int(now.status_line.size()));
         t.text_kind = TEXT_PLACE_DESCRIPTION;
-        write_lines(now.description);
+        for (size_t i = 0; i < now.description.size(); ++i)
+            write_line(now.description[i].data(), int(now.description[i].size()), now.continues[i]);
         platform_tell_text(TEXT_PLACE_END, "");
     }
     t.text_kind = TEXT_LINE;

@@ -58,6 +58,7 @@ struct wrap_state {
     int flags;
     int indent;
     int result;
+    bool continues;  // the next line goes on the text of the last, broken to fit
 };
 
 static int available(const wrap_state& w) { return w.x2 - w.x1 - w.indent; }
@@ -65,8 +66,9 @@ static int available(const wrap_state& w) { return w.x2 - w.x1 - w.indent; }
 // Draws buffer[line_start, end) as the next line; later lines start at x1.
 static void emit_line(wrap_state& w, int end) {
     if (end < w.line_start) end = w.line_start;  // a rectangle narrower than one character
+    int flags = w.flags | (w.continues ? DRAW_CONTINUES : 0);
     w.result = draw_text_line(w.buffer + w.line_start, end - w.line_start, w.x1, w.y1, w.x2, w.y2,
-                              line_offset, w.style, w.flags, w.indent);
+                              line_offset, w.style, flags, w.indent);
     if (!(w.flags & DRAW_BOTTOM_LINE) && line_offset < LINE_OFFSET_CAP) line_offset += LINE_HEIGHT;
     w.indent = 0;
 }
@@ -108,6 +110,7 @@ int wrap_text(const char* text, int x1, int y1, int x2, int y2, const text_style
     w.flags = flags;
     w.indent = indent;
     w.result = 0;
+    w.continues = false;
     bool forced_break = false;
 
     for (int scan = 0; scan <= w.length; ++scan) {
@@ -121,6 +124,7 @@ int wrap_text(const char* text, int x1, int y1, int x2, int y2, const text_style
             w.line_start = w.mark + 1;  // the blank at the break is dropped
             w.mark = scan;
             forced_break = false;
+            w.continues = true;
         }
         w.mark_separator = true;
         if (w.buffer[scan] == '\\') {
@@ -128,6 +132,7 @@ int wrap_text(const char* text, int x1, int y1, int x2, int y2, const text_style
             w.line_start = scan + 1;
             w.mark = scan;
             forced_break = true;
+            w.continues = false;
         }
     }
 

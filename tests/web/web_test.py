@@ -688,6 +688,16 @@ class TextView(Page):
         self.assertIn("Great Hall", alts)
         self.assertTrue(self.browser.execute_script(
             "return arguments[0].every((p) => p.complete && p.naturalWidth === 382)", pictures))
+        # What the program broke only to fit its screen reads as one
+        # paragraph, which the page wraps to its own width; a break the game
+        # asked for stays.
+        paragraphs = [p.text for p in story.find_elements(By.CSS_SELECTOR, ".paragraph")]
+        self.assertIn("A small adventure. Find the gold coin in the house, bring it out and drop it on the "
+                      "doorstep, under the carved owl.", paragraphs)
+        self.assertIn("THE OWL HOUSE", paragraphs)
+        description = [p.text for p in story.find_elements(By.CSS_SELECTOR, "section.place .description .paragraph")]
+        self.assertEqual(description[:3], ["You stand before an old stone house. A carved owl watches from above the "
+                                           "doorway. A cold wind blows.", "You can see: a woollen cloak.", "Exits: north."])
         # A command typed in the input is in the log once, with its history.
         commands = [e.text for e in story.find_elements(By.CSS_SELECTOR, ".command")]
         self.assertEqual(commands[:2], [">examine cloak", ">get cloak"])

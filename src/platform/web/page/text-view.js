@@ -16,6 +16,7 @@
 window.quvTextView = function (options) {
   const TEXT_LINE = 0, PLACE_BEGIN = 1, PLACE_NAME = 2, PLACE_STATUS = 3, PLACE_DESCRIPTION = 4,
     PLACE_END = 5, PENDING = 6, EDITING = 7, PLACE_STATUS_QUIET = 8;
+  const CONTINUES = 16;  // or'ed into a kind: the line goes on the one before it
   const HISTORY_SIZE = 100;
   const story = options.story;
   const input = options.input;
@@ -46,6 +47,23 @@ window.quvTextView = function (options) {
     incoming.append(node);
   }
 
+  // A line of the story into `into`: a paragraph of its own, or, where the
+  // program broke a paragraph only to fit its screen, onto the paragraph
+  // before it, so that the page wraps it to its own width and a screen
+  // reader reads it without a break. Each line keeps its node, as the
+  // transcript has it.
+  let paragraph = null;  // the last paragraph a line went into
+  function addLine(into, node, continues) {
+    if (continues && paragraph && paragraph.parentNode === into && paragraph === into.lastChild) {
+      paragraph.append(' ', node);
+      return;
+    }
+    paragraph = document.createElement('div');
+    paragraph.className = 'paragraph';
+    paragraph.append(node);
+    into.append(paragraph);
+  }
+
   const PICTURE = 100;  // a picture taken from the screen, as an image address
   // What arrived and is not shown yet, kind and text in turn: it becomes the
   // story's nodes only when the text view is shown, so the canvas view pays
@@ -62,6 +80,8 @@ window.quvTextView = function (options) {
   let editingShown = false;  // `editing` as the lines shown so far left it
 
   function show(kind, utf8) {
+    const continues = (kind & CONTINUES) !== 0;
+    kind &= ~CONTINUES;
     switch (kind) {
       case PICTURE: {
         const img = document.createElement('img');
@@ -78,11 +98,11 @@ window.quvTextView = function (options) {
         break;
       }
       case TEXT_LINE: {
-        const node = lineNode('div', utf8, commandNext ? 'command' : '');
+        const node = lineNode('span', utf8, commandNext ? 'command' : '');
         // The player hears the command as typed; the log keeps it to read.
         if (commandNext) node.setAttribute('aria-hidden', 'true');
+        addLine(incoming, node, continues && !commandNext);
         commandNext = false;
-        add(node);
         break;
       }
       case PLACE_BEGIN: {
@@ -121,7 +141,7 @@ window.quvTextView = function (options) {
           place.body.className = 'description';
           place.section.append(place.body);
         }
-        place.body.append(lineNode('div', utf8));
+        addLine(place.body, lineNode('span', utf8), continues);
         break;
       case PLACE_END:
         if (place && place.name.length) placeName = place.name.join(' ');
