@@ -712,6 +712,27 @@ class TextView(Page):
         self.settle()
         self.assertEqual(self.state()["view"], "text")
 
+    def test_a_line_broken_to_fit_goes_on_its_paragraph_across_a_wait(self):
+        """The bottom line of a text may be written only after the wait that
+        showed it as pending: it still goes on its paragraph."""
+        self.serve(site_with_demo("text-paragraph-site"))
+        self.open("?game=demo&seed=1")
+        self.settle()
+        paragraphs = self.browser.execute_script("""
+            const story = document.createElement('div');
+            const view = window.quvTextView({ story, input: document.createElement('input'),
+                                              label: document.createElement('label'), push: () => {}, PAGE_TEXT: 0 });
+            const LINE = 0, CONTINUES = 16, PENDING = 6;
+            view.text(LINE, 'A text the program broke');
+            view.text(PENDING, 'to fit.');
+            view.flush(null, true);
+            view.text(LINE | CONTINUES, 'to fit.');
+            view.text(LINE, 'Another.');
+            view.text(LINE | CONTINUES, 'And on.');
+            view.flush(null, true);
+            return [...story.querySelectorAll('.paragraph')].map((p) => p.textContent);""")
+        self.assertEqual(paragraphs, ["A text the program broke to fit.", "Another. And on."])
+
     def test_history_and_font_size(self):
         self.serve(site_with_demo("text-history-site"))
         # The choice is set from a file of the site that starts no game.

@@ -53,8 +53,15 @@ window.quvTextView = function (options) {
   // reader reads it without a break. Each line keeps its node, as the
   // transcript has it.
   let paragraph = null;  // the last paragraph a line went into
+  function lastOf(into) {
+    if (into !== incoming || incoming.firstChild) return into.lastChild;
+    // Nothing new yet: the story as shown, its waiting line aside (a line
+    // the program wrote only after a wait goes on what was shown before it).
+    const last = story.lastChild;
+    return last && last === pendingNode ? last.previousSibling : last;
+  }
   function addLine(into, node, continues) {
-    if (continues && paragraph && paragraph.parentNode === into && paragraph === into.lastChild) {
+    if (continues && paragraph && paragraph === lastOf(into)) {
       paragraph.append(' ', node);
       return;
     }
