@@ -64,33 +64,24 @@ struct transcript_state {
     bool location_written = false;  // last_location_block holds a block
 
     int text_kind = TEXT_LINE;  // what the lines written now are, for a text listener
-    bool text_continues = false;  // the line written now goes on the one before, for a text listener
 };
 
 static transcript_state open_transcript;
 
-// Writes `length` bytes as UTF-8, then a line end when asked, and flushes, so
-// the file can be followed while the game runs. The first write that fails
-// ends the writing; transcript_close reports it.
-static void write_text(const char* text, int length, bool line_end) {
+// Writes one line as UTF-8, trailing blanks dropped, and flushes, so the file
+// can be followed while the game runs; a text listener is told the line, and
+// whether it `continues` the text of the line before it. The first write that
+// fails ends the writing; transcript_close reports it.
+static void write_line(const char* line, int length, bool continues = false) {
     transcript_state& t = open_transcript;
     if (t.write_error) return;
-    std::string cp437(text, size_t(length > 0 ? length : 0));
-    std::string utf8 = utf8_from_cp437(cp437.c_str(), LAYOUT_KEPT);
-    if (line_end) platform_tell_text(t.text_kind | (t.text_continues ? TEXT_CONTINUES : 0), utf8.c_str());
-    errno = 0;
-    if (std::fputs(utf8.c_str(), t.file) < 0 || (line_end && std::fputc('\n', t.file) == EOF) ||
-        std::fflush(t.file) != 0)
-        t.write_error = errno ? errno : EIO;
-}
-
-// Writes one line, trailing blanks dropped; `continues` when it goes on the
-// text of the line before it (a text listener is told so).
-static void write_line(const char* line, int length, bool continues = false) {
     while (length > 0 && line[length - 1] == ' ') --length;
-    open_transcript.text_continues = continues;
-    write_text(line, length, true);
-    open_transcript.text_continues = false;
+    std::string cp437(line, size_t(length > 0 ? length : 0));
+    std::string utf8 = utf8_from_cp437(cp437.c_str(), LAYOUT_KEPT);
+    platform_tell_text(t.text_kind | (continues ? TEXT_CONTINUES : 0), utf8.c_str());
+    errno = 0;
+    if (std::fputs(utf8.c_str(), t.file) < 0 || std::fputc('\n', t.file) == EOF || std::fflush(t.file) != 0)
+        t.write_error = errno ? errno : EIO;
 }
 
 static const std::string& bottom() { return mirror_rows().back().text; }

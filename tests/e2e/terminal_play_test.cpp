@@ -96,6 +96,13 @@ struct Session {
         send(text);
     }
 
+    // Whether the terminal is back in its own line mode with its echo, as
+    // the player's shell left it.
+    bool terminal_as_it_was() {
+        termios mode{};
+        return tcgetattr(in, &mode) == 0 && (mode.c_lflag & ICANON) && (mode.c_lflag & ECHO);
+    }
+
     void close_input() {
         if (in >= 0) close(in);
         in = -1;
@@ -378,9 +385,7 @@ TEST_F(TerminalPlay, LineEditingInATerminal) {
     game.read_until("a mo");
     game.type("\x03");  // Ctrl+C
     EXPECT_EQ(game.wait_exit(5), 130) << game.seen;
-    termios after{};
-    ASSERT_EQ(tcgetattr(game.in, &after), 0);
-    EXPECT_TRUE((after.c_lflag & ICANON) && (after.c_lflag & ECHO)) << "the terminal is left raw";
+    EXPECT_TRUE(game.terminal_as_it_was()) << "the terminal is left raw";
     EXPECT_EQ(game.seen.substr(game.seen.size() - 2), "\r\n");
     EXPECT_EQ(count(game.seen, "I don't understand"), 0u) << game.seen;
     EXPECT_EQ(read_text(folder / ".stderr"), "");
@@ -420,9 +425,7 @@ TEST_F(TerminalPlay, KeysTypedAheadReachTheLineEditor) {
     game.read_until("\n>");
     game.send("\x04");
     EXPECT_EQ(game.wait_exit(5), 0) << game.seen;
-    termios after{};
-    ASSERT_EQ(tcgetattr(game.in, &after), 0);
-    EXPECT_TRUE((after.c_lflag & ICANON) && (after.c_lflag & ECHO)) << "the terminal is left quiet";
+    EXPECT_TRUE(game.terminal_as_it_was()) << "the terminal is left quiet";
     EXPECT_EQ(read_text(folder / ".stderr"), "");
 }
 
